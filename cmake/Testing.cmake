@@ -1,0 +1,31 @@
+include(CTest)
+include(GoogleTest)
+
+# duskrun_add_gtest(<name> SOURCES ... LIBS ...)
+# Natively every test case becomes its own CTest entry; under wine one entry per
+# executable, because each wine start costs seconds.
+function(duskrun_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+  endif()
+endfunction()
+
+# duskrun_add_fuzzer(<name> SOURCES ... LIBS ...)
+# A libFuzzer target, built only in the fuzz preset (clang, ASan + UBSan).
+# Its seed corpus lives in fuzz/corpus/<name without the fuzz_ prefix>/.
+function(duskrun_add_fuzzer name)
+  if(NOT DUSKRUN_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+  add_dependencies(fuzzers ${name})
+endfunction()

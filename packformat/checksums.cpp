@@ -1,0 +1,60 @@
+#include "packformat/checksums.h"
+
+#include "packformat/pack_format.h"
+
+#include <array>
+
+namespace packformat {
+namespace {
+
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t value = n;
+    for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
+    table[n] = value;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return crc;
+}
+
+}  // namespace
+
+uint32_t Crc32(const void* bytes, size_t length) {
+  if (bytes == nullptr || length == 0) return 0;
+  return ~CrcUpdate(0xFFFFFFFFu, static_cast<const uint8_t*>(bytes), length);
+}
+
+uint32_t NameCrc(std::string_view name) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (char c : name) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<uint8_t>(byte - 'A' + 'a');
+    crc = CrcUpdate(crc, &byte, 1);
+  }
+  return name.empty() ? 0 : ~crc;
+}
+
+uint32_t Summ(const void* bytes, size_t length) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  const size_t words = length / 4;
+  // Addition modulo 2^32 is order-free, so eight independent lanes are summed
+  // at once (the compiler turns them into vector adds) and folded at the end.
+  uint32_t lanes[8] = {};
+  size_t i = 0;
+  for (; i + 8 <= words; i += 8) {
+    for (size_t k = 0; k < 8; ++k) lanes[k] += LoadLittleEndian32(p + 4 * (i + k));
+  }
+  uint32_t sum = 0;
+  for (uint32_t lane : lanes) sum += lane;
+  for (; i < words; ++i) sum += LoadLittleEndian32(p + 4 * i);
+  for (size_t tail = words * 4; tail < length; ++tail) sum += p[tail];
+  return sum;
+}
+
+}  // namespace packformat

@@ -1,0 +1,22 @@
+// The two checksums of the pack format.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace packformat {
+
+// Standard reflected CRC-32 (polynomial 0xEDB88320). 0 for a null pointer or
+// zero bytes.
+uint32_t Crc32(const void* bytes, size_t length);
+
+// SUMM: the bytes as consecutive little-endian u32 words, then each of the 0 to
+// 3 trailing bytes as a value 0-255, all added modulo 2^32.
+uint32_t Summ(const void* bytes, size_t length);
+
+// nameCrc of one name component: Crc32 after turning A-Z into a-z (no other
+// byte changes).
+uint32_t NameCrc(std::string_view name);
+
+}  // namespace packformat

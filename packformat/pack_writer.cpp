@@ -1,0 +1,192 @@
+#include "packformat/pack_writer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "packformat/checksums.h"
+#include "packformat/lzo_codec.h"
+
+namespace packformat {
+namespace {
+
+struct TreeNode {
+  std::string name;  // as given; nameCrc lower-cases it
+  bool isDirectory = true;
+  const std::vector<uint8_t>* contents = nullptr;
+  std::map<std::string, std::unique_ptr<TreeNode>> children;  // keyed by lower-cased name
+};
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string_view::npos ? path.size() : slash;
+    parts.push_back(path.substr(start, end - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+bool InsertItem(TreeNode& root, const PackItem& item, std::string& error) {
+  TreeNode* node = &root;
+  const std::vector<std::string_view> parts = SplitPath(item.path);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    if (part.empty() || part == "." || part == "..") {
+      error = "bad name component in '" + item.path + "'";
+      return false;
+    }
+    const bool last = i + 1 == parts.size();
+    const bool wantDirectory = !last || item.isDirectory;
+    auto& slot = node->children[LowerAscii(part)];
+    if (!slot) {
+      slot = std::make_unique<TreeNode>();
+      slot->name = std::string(part);
+      slot->isDirectory = wantDirectory;
+    } else if (slot->isDirectory != wantDirectory || (last && !item.isDirectory) || slot->name != part) {
+      error = "'" + item.path + "' clashes with another item of the same name";
+      return false;
+    }
+    if (last && !item.isDirectory) slot->contents = &item.contents;
+    node = slot.get();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options, std::vector<uint8_t>& pack,
+               std::string& error) {
+  TreeNode root;
+  for (const PackItem& item : items) {
+    if (!InsertItem(root, item, error)) return false;
+  }
+
+  // Breadth-first numbering: a directory's children take consecutive indices.
+  std::vector<const TreeNode*> order{&root};
+  std::vector<PackEntry> entries(1);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TreeNode* node = order[i];
+    PackEntry& entry = entries[i];
+    entry = PackEntry{};
+    entry.nameCrc = i == 0 ? 0 : NameCrc(node->name);
+    if (!node->isDirectory) continue;
+    entry.flags = kFlagDirectory;
+    entry.childCount = static_cast<uint32_t>(node->children.size());
+    entry.firstChild = static_cast<uint32_t>(order.size());
+    for (const auto& [key, child] : node->children) order.push_back(child.get());
+    entries.resize(order.size());
+  }
+
+  const uint64_t directoryEnd = DirectoryEnd(static_cast<uint32_t>(entries.size()));
+  std::vector<std::vector<uint8_t>> compressed(entries.size());
+  uint64_t offset = directoryEnd;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TreeNode* node = order[i];
+    if (node->isDirectory) continue;
+    const std::vector<uint8_t>& contents = *node->contents;
+    if (contents.size() > UINT32_MAX) {
+      error = "'" + node->name + "' is 4 GiB or more";
+      return false;
+    }
+    PackEntry& entry = entries[i];
+    entry.unpackedSize = static_cast<uint32_t>(contents.size());
+    const uint8_t* stored = contents.data();
+    size_t storedSize = contents.size();
+    if (options.compress && !contents.empty()) {
+      compressed[i] = Lzo1x1Compress(contents.data(), contents.size());
+      if (!compressed[i].empty() && compressed[i].size() < contents.size() &&
+          compressed[i].size() <= InPlaceCapacity(entry.unpackedSize)) {
+        entry.flags = kFlagCompressed;
+        stored = compressed[i].data();
+        storedSize = compressed[i].size();
+      } else {
+        compressed[i].clear();
+      }
+    }
+    entry.storedSize = static_cast<uint32_t>(storedSize);
+    entry.dataSum = Summ(stored, storedSize);
+    if (offset > UINT32_MAX) {
+      error = "the pack would pass 4 GiB";
+      return false;
+    }
+    entry.dataOffset = static_cast<uint32_t>(offset);
+    offset += storedSize;
+  }
+  if (offset > uint64_t{UINT32_MAX} + 1) {
+    error = "the pack would pass 4 GiB";
+    return false;
+  }
+
+  pack.assign(offset, 0);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EncodeEntry(entries[i], pack.data() + kHeaderSize + kEntrySize * i);
+    const TreeNode* node = order[i];
+    if (node->isDirectory || entries[i].storedSize == 0) continue;
+    const uint8_t* stored = compressed[i].empty() ? node->contents->data() : compressed[i].data();
+    std::copy_n(stored, entries[i].storedSize, pack.data() + entries[i].dataOffset);
+  }
+  PackHeader header{options.word0, options.word1, static_cast<uint32_t>(entries.size()), 0};
+  EncodeHeader(header, pack.data());
+  RefreshDirectoryCrc(pack);
+  return true;
+}
+
+bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, ec), end;
+  if (ec) {
+    error = "cannot read " + root.string() + ": " + ec.message();
+    return false;
+  }
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    PackItem item;
+    item.path = fs::relative(it->path(), root).generic_string();
+    item.isDirectory = it->is_directory();
+    if (!item.isDirectory) {
+      std::ifstream in(it->path(), std::ios::binary);
+      if (!in) {
+        error = "cannot read " + it->path().string();
+        return false;
+      }
+      item.contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    items.push_back(std::move(item));
+  }
+  if (ec) {
+    error = "cannot read below " + root.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+PackHeader HeaderOf(const std::vector<uint8_t>& pack) { return DecodeHeader(pack.data()); }
+
+PackEntry EntryAt(const std::vector<uint8_t>& pack, uint32_t index) {
+  return DecodeEntry(pack.data() + kHeaderSize + uint64_t{kEntrySize} * index);
+}
+
+void SetEntryAt(std::vector<uint8_t>& pack, uint32_t index, const PackEntry& entry) {
+  EncodeEntry(entry, pack.data() + kHeaderSize + uint64_t{kEntrySize} * index);
+}
+
+void RefreshDirectoryCrc(std::vector<uint8_t>& pack) {
+  const uint32_t count = HeaderOf(pack).entryCount;
+  StoreLittleEndian32(Crc32(pack.data() + kHeaderSize, uint64_t{kEntrySize} * count), pack.data() + 12);
+}
+
+}  // namespace packformat

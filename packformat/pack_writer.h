@@ -1,0 +1,50 @@
+// Creating packs from named files: the pack writer behind pakforge, the demo,
+// the tests and the benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "packformat/pack_format.h"
+
+namespace packformat {
+
+// One file or directory of the tree to pack. path is relative to the pack's
+// root with '/' separators; parent directories are created implicitly.
+struct PackItem {
+  std::string path;
+  bool isDirectory = false;
+  std::vector<uint8_t> contents;
+};
+
+struct PackBuildOptions {
+  // Store a file as LZO1X-1 where that is smaller than the file itself.
+  bool compress = false;
+  // Header words 0 and 1 are read by nobody; the writer marks its packs.
+  uint32_t word0 = 0x4B505344;  // "DSPK"
+  uint32_t word1 = 1;
+};
+
+// Lays out a pack: root at index 0, directories breadth first so that every
+// directory's children are contiguous, siblings ordered by their lower-cased
+// names, file data in entry order after the directory. The output depends only
+// on the items. Fails (false, with a reason) on an empty or '.'/'..' name
+// component, two items whose names differ only in A-Z case, a file that is also
+// a directory, or a pack that would pass 4 GiB.
+bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options, std::vector<uint8_t>& pack,
+               std::string& error);
+
+// Reads every file and directory below root (not root itself) into items,
+// with paths relative to root. Fails with a reason on an unreadable file.
+bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error);
+
+// Direct access to a pack image, for tools and tests that patch single fields.
+PackHeader HeaderOf(const std::vector<uint8_t>& pack);
+PackEntry EntryAt(const std::vector<uint8_t>& pack, uint32_t index);
+void SetEntryAt(std::vector<uint8_t>& pack, uint32_t index, const PackEntry& entry);
+// Recomputes directoryCrc over the directory bytes as they stand.
+void RefreshDirectoryCrc(std::vector<uint8_t>& pack);
+
+}  // namespace packformat

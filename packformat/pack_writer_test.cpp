@@ -1,0 +1,107 @@
+#include "packformat/pack_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "packformat/checksums.h"
+#include "packformat/lzo_codec.h"
+#include "packformat/pack_tree.h"
+
+namespace packformat {
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<PackEntry> DirectoryOf(const std::vector<uint8_t>& pack) {
+  std::vector<PackEntry> entries;
+  for (uint32_t i = 0; i < HeaderOf(pack).entryCount; ++i) entries.push_back(EntryAt(pack, i));
+  return entries;
+}
+
+// The contents a reader gets for path, decompressing where needed.
+std::vector<uint8_t> ReadBack(const std::vector<uint8_t>& pack, std::string_view path) {
+  const std::vector<PackEntry> entries = DirectoryOf(pack);
+  const uint32_t index = FindEntry(entries, path);
+  EXPECT_NE(index, kNoEntry) << path;
+  if (index == kNoEntry) return {};
+  const PackEntry& entry = entries[index];
+  EXPECT_EQ(Summ(pack.data() + entry.dataOffset, entry.storedSize), entry.dataSum);
+  if (!IsCompressed(entry)) return {pack.begin() + entry.dataOffset, pack.begin() + entry.dataOffset + entry.unpackedSize};
+  std::vector<uint8_t> out(entry.unpackedSize);
+  size_t written = 0;
+  EXPECT_TRUE(Lzo1xDecompress(pack.data() + entry.dataOffset, entry.storedSize, out.data(), out.size(), &written));
+  EXPECT_EQ(written, out.size());
+  return out;
+}
+
+const std::vector<PackItem> kTree = {
+    {"Textures/Sky.tga", false, Bytes(std::string(3000, 'x'))},
+    {"readme.txt", false, Bytes("hello")},
+    {"empty.bin", false, {}},
+    {"maps/level1/map.dat", false, Bytes("map")},
+    {"music", true, {}},
+};
+
+TEST(PackWriterTest, BuildsAReadableTree) {
+  for (bool compress : {false, true}) {
+    std::vector<uint8_t> pack;
+    std::string error;
+    ASSERT_TRUE(BuildPack(kTree, {.compress = compress}, pack, error)) << error;
+    const std::vector<PackEntry> entries = DirectoryOf(pack);
+    EXPECT_EQ(HeaderOf(pack).directoryCrc, Crc32(pack.data() + kHeaderSize, entries.size() * kEntrySize));
+    EXPECT_TRUE(FindDirectoryProblems(entries, pack.size()).empty());
+    EXPECT_EQ(ReadBack(pack, "textures/sky.tga"), kTree[0].contents);
+    EXPECT_EQ(ReadBack(pack, "readme.txt"), kTree[1].contents);
+    EXPECT_EQ(ReadBack(pack, "empty.bin"), kTree[2].contents);
+    EXPECT_EQ(ReadBack(pack, "maps/level1/map.dat"), kTree[3].contents);
+    const uint32_t music = FindEntry(entries, "music");
+    ASSERT_NE(music, kNoEntry);
+    EXPECT_EQ(EntryKind(entries[music]), kKindDirectory);
+    EXPECT_EQ(entries[music].childCount, 0u);
+    // Only the repetitive file shrinks under LZO1X-1; small ones stay stored.
+    EXPECT_EQ(EntryKind(entries[FindEntry(entries, "textures/sky.tga")]), compress ? kKindCompressed : kKindStored);
+    EXPECT_EQ(EntryKind(entries[FindEntry(entries, "readme.txt")]), kKindStored);
+  }
+}
+
+TEST(PackWriterTest, OutputDependsOnlyOnTheItems) {
+  std::vector<PackItem> reversed(kTree.rbegin(), kTree.rend());
+  std::vector<uint8_t> a, b;
+  std::string error;
+  ASSERT_TRUE(BuildPack(kTree, {.compress = true}, a, error));
+  ASSERT_TRUE(BuildPack(reversed, {.compress = true}, b, error));
+  EXPECT_EQ(a, b);
+}
+
+TEST(PackWriterTest, RefusesClashingOrBadNames) {
+  const std::vector<std::vector<PackItem>> bad = {
+      {{"a.txt", false, {}}, {"A.TXT", false, {}}},
+      {{"a", false, {}}, {"a/b", false, {}}},
+      {{"a//b", false, {}}},
+      {{"../b", false, {}}},
+      {{"", false, {}}},
+  };
+  for (const auto& items : bad) {
+    std::vector<uint8_t> pack;
+    std::string error;
+    EXPECT_FALSE(BuildPack(items, {}, pack, error)) << items[0].path;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(LzoCodecTest, GarbageAndShortOutputFailWithoutOverrun) {
+  const std::vector<uint8_t> text = Bytes(std::string(500, 'a') + "tail");
+  const std::vector<uint8_t> stream = Lzo1x1Compress(text.data(), text.size());
+  ASSERT_FALSE(stream.empty());
+  std::vector<uint8_t> out(text.size() - 1);
+  size_t written = 0;
+  EXPECT_FALSE(Lzo1xDecompress(stream.data(), stream.size(), out.data(), out.size(), &written));
+  EXPECT_LE(written, out.size());
+  const std::vector<uint8_t> garbage = Bytes("\x11\xff\xff\xff garbage");
+  EXPECT_FALSE(Lzo1xDecompress(garbage.data(), garbage.size(), out.data(), out.size(), &written));
+  EXPECT_FALSE(Lzo1xDecompress(stream.data(), stream.size() - 3, out.data(), text.size() - 1, &written));
+}
+
+}  // namespace
+}  // namespace packformat

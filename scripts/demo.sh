@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The main job, end to end: set up, build, make a sample pack from samples/tree,
+# then expand and group it with pakmill natively and with pakmill.exe under
+# wine64, and show what happened.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+"$here/scripts/setup.sh"
+for preset in native win64; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done
+for step in scripts/demo.d/*.sh; do
+  echo
+  echo "=== $(sed -n 's/^# Demo: //p' "$step")"
+  bash "$step"
+done

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every system package the project needs (idempotent) and builds the
+# static LZO libraries for the two Windows targets from Debian's lzo2 source.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  build-essential cmake ninja-build clang-14 libclang-rt-14-dev clang-format
+  googletest libgtest-dev libbenchmark-dev liblzo2-dev lzop hyperfine
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
+  wine64 xvfb xdotool imagemagick dpkg-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+"$here/scripts/build-lzo-mingw.sh"
