@@ -1,8 +1,8 @@
 #include "packformat/checksums.h"
 
-#include "packformat/pack_format.h"
-
 #include <array>
+
+#include "packformat/pack_format.h"
 
 namespace packformat {
 namespace {

@@ -23,12 +23,12 @@ TEST_P(ChecksumTest, MatchesReferenceValues) {
   EXPECT_EQ(Summ(c.bytes.data(), c.bytes.size()), c.summ);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReferenceValues, ChecksumTest,
-    testing::Values(ChecksumCase{"123456789", 0xCBF43926, 0x6C6A689F},
-                    ChecksumCase{"abc", 0x352441C2, 0x00000126}, ChecksumCase{"", 0, 0},
-                    ChecksumCase{"abcd", 0xED82CD11, 0x64636261}, ChecksumCase{"abcde", 0x8587D865, 0x646362C6},
-                    ChecksumCase{std::string(5, '\xFF'), 0xD2FD1072, 0x000000FE}));
+INSTANTIATE_TEST_SUITE_P(ReferenceValues, ChecksumTest,
+                         testing::Values(ChecksumCase{"123456789", 0xCBF43926, 0x6C6A689F},
+                                         ChecksumCase{"abc", 0x352441C2, 0x00000126}, ChecksumCase{"", 0, 0},
+                                         ChecksumCase{"abcd", 0xED82CD11, 0x64636261},
+                                         ChecksumCase{"abcde", 0x8587D865, 0x646362C6},
+                                         ChecksumCase{std::string(5, '\xFF'), 0xD2FD1072, 0x000000FE}));
 
 TEST(Crc32Test, NullPointerGivesZero) { EXPECT_EQ(Crc32(nullptr, 10), 0u); }
 

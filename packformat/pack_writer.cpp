@@ -67,8 +67,8 @@ bool InsertItem(TreeNode& root, const PackItem& item, std::string& error) {
 
 }  // namespace
 
-bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options, std::vector<uint8_t>& pack,
-               std::string& error) {
+bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options,
+               std::vector<uint8_t>& pack, std::string& error) {
   TreeNode root;
   for (const PackItem& item : items) {
     if (!InsertItem(root, item, error)) return false;

@@ -33,8 +33,8 @@ struct PackBuildOptions {
 // on the items. Fails (false, with a reason) on an empty or '.'/'..' name
 // component, two items whose names differ only in A-Z case, a file that is also
 // a directory, or a pack that would pass 4 GiB.
-bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options, std::vector<uint8_t>& pack,
-               std::string& error);
+bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options,
+               std::vector<uint8_t>& pack, std::string& error);
 
 // Reads every file and directory below root (not root itself) into items,
 // with paths relative to root. Fails with a reason on an unreadable file.
