@@ -1,8 +1,8 @@
 #include "packformat/checksums.h"
 
-#include "packformat/pack_format.h"
-
 #include <array>
+
+#include "packformat/pack_format.h"
 
 namespace packformat {
 namespace {
@@ -38,6 +38,14 @@ uint32_t NameCrc(std::string_view name) {
     crc = CrcUpdate(crc, &byte, 1);
   }
   return name.empty() ? 0 : ~crc;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 uint32_t Summ(const void* bytes, size_t length) {
