@@ -15,8 +15,8 @@ void StoreLittleEndian32(uint32_t value, uint8_t* bytes) {
 }
 
 PackHeader DecodeHeader(const uint8_t* bytes) {
-  return PackHeader{LoadLittleEndian32(bytes), LoadLittleEndian32(bytes + 4),
-                    LoadLittleEndian32(bytes + 8), LoadLittleEndian32(bytes + 12)};
+  return PackHeader{LoadLittleEndian32(bytes), LoadLittleEndian32(bytes + 4), LoadLittleEndian32(bytes + 8),
+                    LoadLittleEndian32(bytes + 12)};
 }
 
 void EncodeHeader(const PackHeader& header, uint8_t* bytes) {

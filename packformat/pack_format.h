@@ -57,9 +57,7 @@ inline bool IsDirectory(const PackEntry& entry) { return (entry.flags & kFlagDir
 inline bool IsCompressed(const PackEntry& entry) { return (entry.flags & kFlagCompressed) != 0; }
 
 // Size of header plus directory for entryCount entries; 64-bit so it never wraps.
-inline uint64_t DirectoryEnd(uint32_t entryCount) {
-  return kHeaderSize + uint64_t{kEntrySize} * entryCount;
-}
+inline uint64_t DirectoryEnd(uint32_t entryCount) { return kHeaderSize + uint64_t{kEntrySize} * entryCount; }
 
 // Largest storedSize a compressed entry may have: the engine decompresses in
 // place inside one buffer of unpackedSize + unpackedSize / 16 + 131 bytes.

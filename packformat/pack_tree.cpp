@@ -58,7 +58,8 @@ std::vector<PackProblem> FindDirectoryProblems(std::span<const PackEntry> entrie
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
     if (IsDirectory(entry)) {
-      if (!ChildRangeInside(entry, entries.size())) problems.push_back({PackProblemKind::kChildRangeOutside, i});
+      if (!ChildRangeInside(entry, entries.size()))
+        problems.push_back({PackProblemKind::kChildRangeOutside, i});
     } else if (!DataRangeInside(entry, BytesReadFrom(entry), fileLength)) {
       problems.push_back({PackProblemKind::kDataRangeOutside, i});
     }
@@ -74,7 +75,8 @@ std::string DescribeProblem(const PackProblem& problem) {
                     problem.entryIndex);
       break;
     case PackProblemKind::kDataRangeOutside:
-      std::snprintf(line, sizeof line, "entry %08x: data range passes the end of the pack", problem.entryIndex);
+      std::snprintf(line, sizeof line, "entry %08x: data range passes the end of the pack",
+                    problem.entryIndex);
       break;
   }
   return line;

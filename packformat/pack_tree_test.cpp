@@ -30,8 +30,10 @@ PackEntry File(std::string_view name, uint32_t offset = 0, uint32_t size = 0) {
 // root: textures/ (1), readme.txt (2), dup (3), dup (4); textures: sky.tga (5);
 // entry 6 lies in no directory.
 std::vector<PackEntry> SampleDirectory() {
-  return {Directory("", 1, 4), Directory("textures", 5, 1), File("readme.txt"), File("dup"), File("dup"),
-          File("sky.tga"),     File("orphan")};
+  return {Directory("", 1, 4), Directory("textures", 5, 1),
+          File("readme.txt"),  File("dup"),
+          File("dup"),         File("sky.tga"),
+          File("orphan")};
 }
 
 struct LookupCase {
@@ -48,12 +50,14 @@ TEST_P(FindEntryTest, WalksTheTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FindEntryTest,
-                         testing::Values(LookupCase{"", 0}, LookupCase{"textures", 1}, LookupCase{"textures/", 1},
-                                         LookupCase{"textures/sky.tga", 5}, LookupCase{"readme.txt", 2},
+                         testing::Values(LookupCase{"", 0}, LookupCase{"textures", 1},
+                                         LookupCase{"textures/", 1}, LookupCase{"textures/sky.tga", 5},
+                                         LookupCase{"readme.txt", 2},
                                          LookupCase{"dup", 3},  // the lower index wins
                                          LookupCase{"textures/sky.tga/x", kNoEntry},
                                          LookupCase{"readme.txt/x", kNoEntry}, LookupCase{"orphan", kNoEntry},
-                                         LookupCase{"sky.tga", kNoEntry}, LookupCase{"textures//sky.tga", kNoEntry},
+                                         LookupCase{"sky.tga", kNoEntry},
+                                         LookupCase{"textures//sky.tga", kNoEntry},
                                          // the caller lower-cases; upper-case bytes are not folded here
                                          LookupCase{"Textures", kNoEntry}));
 

@@ -27,10 +27,12 @@ std::vector<uint8_t> ReadBack(const std::vector<uint8_t>& pack, std::string_view
   if (index == kNoEntry) return {};
   const PackEntry& entry = entries[index];
   EXPECT_EQ(Summ(pack.data() + entry.dataOffset, entry.storedSize), entry.dataSum);
-  if (!IsCompressed(entry)) return {pack.begin() + entry.dataOffset, pack.begin() + entry.dataOffset + entry.unpackedSize};
+  if (!IsCompressed(entry))
+    return {pack.begin() + entry.dataOffset, pack.begin() + entry.dataOffset + entry.unpackedSize};
   std::vector<uint8_t> out(entry.unpackedSize);
   size_t written = 0;
-  EXPECT_TRUE(Lzo1xDecompress(pack.data() + entry.dataOffset, entry.storedSize, out.data(), out.size(), &written));
+  EXPECT_TRUE(
+      Lzo1xDecompress(pack.data() + entry.dataOffset, entry.storedSize, out.data(), out.size(), &written));
   EXPECT_EQ(written, out.size());
   return out;
 }
@@ -60,7 +62,8 @@ TEST(PackWriterTest, BuildsAReadableTree) {
     EXPECT_EQ(EntryKind(entries[music]), kKindDirectory);
     EXPECT_EQ(entries[music].childCount, 0u);
     // Only the repetitive file shrinks under LZO1X-1; small ones stay stored.
-    EXPECT_EQ(EntryKind(entries[FindEntry(entries, "textures/sky.tga")]), compress ? kKindCompressed : kKindStored);
+    EXPECT_EQ(EntryKind(entries[FindEntry(entries, "textures/sky.tga")]),
+              compress ? kKindCompressed : kKindStored);
     EXPECT_EQ(EntryKind(entries[FindEntry(entries, "readme.txt")]), kKindStored);
   }
 }
