@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# pakmill against plain peers on the same bytes, each pair timed side by side
+# by one hyperfine run, reported as time ratios (pakmill / peer):
+#   /E of stored entries  vs  cat of the same bytes into files   goal <= 1.15
+#   /E of LZO1X entries   vs  lzop -d of the same payload        goal <= 1.00
+#   /P                    vs  cat file >> pack                   goal <= 1.20
+# The data: PAKMILL_BENCH_FILES files (64) of PAKMILL_BENCH_MIB MiB (16) each,
+# semi-compressible, packed by pakforge. PAKMILL_BENCH_RUNS (5) timed runs per
+# command. Everything lives in a temporary folder under TMPDIR and is removed.
+#   PAKMILL_BENCH_FILES=4 PAKMILL_BENCH_MIB=1 bench/pakmill_bench.sh   # a quick run
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+files=${PAKMILL_BENCH_FILES:-64}
+mib=${PAKMILL_BENCH_MIB:-16}
+runs=${PAKMILL_BENCH_RUNS:-5}
+
+cmake --build --preset native --target pakmill pakforge make_bench_tree >/dev/null
+bin=$here/build/native
+pakmill=$bin/pakmill/pakmill
+pakforge=$bin/tools/pakforge/pakforge
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pakmill-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+echo "pakmill_bench: $files files of $mib MiB in $work"
+"$bin/bench/make_bench_tree" tree "$files" "$mib"
+"$pakforge" build tree stored.pak >/dev/null
+"$pakforge" build tree lzo.pak --compress >/dev/null
+# lzop's own files from the same tree: LZO1X-1, as pakforge uses.
+mkdir lzop
+lzop -1 -q -plzop tree/*
+# The numbered files that /P packs, and the pack they go into.
+"$pakmill" /E stored.pak data >/dev/null
+cp stored.pak grow.pak
+pack_length=$(stat -c %s grow.pak)
+
+# compare <label> <goal> <prepare> <pakmill command> <peer command>
+results=()
+compare() {
+  local label=$1 goal=$2 prepare=$3 ours=$4 peer=$5
+  hyperfine --style basic --runs "$runs" --warmup 1 --prepare "$prepare" \
+    --export-csv times.csv -n pakmill "$ours" -n peer "$peer"
+  local ratio
+  ratio=$(awk -F, 'NR > 1 { mean[$1] = $2 } END { printf "%.2f", mean["pakmill"] / mean["peer"] }' times.csv)
+  local verdict=met
+  awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r <= g) }' || verdict=missed
+  results+=("$(printf '%-44s %6s   goal <= %-5s %s' "$label" "$ratio" "$goal" "$verdict")")
+}
+
+compare "/E stored vs cat into files" 1.15 "rm -rf out" \
+  "$pakmill /E stored.pak out > /dev/null" \
+  'mkdir out && for f in tree/*; do cat "$f" > "out/${f#tree/}"; done'
+compare "/E LZO1X vs lzop -d" 1.00 "rm -rf out" \
+  "$pakmill /E lzo.pak out > /dev/null" \
+  'mkdir out && lzop -d -q -f -pout lzop/*.lzo'
+# Both append the same files to a pack that is cut back to its first length
+# before every run.
+compare "/P vs cat file >> pack" 1.20 "truncate -s $pack_length grow.pak" \
+  "$pakmill /P grow.pak data > /dev/null" \
+  'for f in data/*.dat; do cat "$f" >> grow.pak; done'
+
+echo
+echo "ratio of mean times, pakmill / peer ($files x $mib MiB, $runs runs):"
+printf '%s\n' "${results[@]}"
