@@ -1,0 +1,77 @@
+#include "pakmill/file_streams_stdio.h"
+
+#include <cstdio>
+
+namespace pakmill {
+namespace {
+
+// 64-bit positions, so that a file of 2 GiB or more is measured correctly
+// (long is 32 bits on Windows).
+int SeekFile(std::FILE* file, int64_t offset, int origin) {
+#ifdef _WIN32
+  return _fseeki64(file, offset, origin);
+#else
+  return fseeko(file, offset, origin);
+#endif
+}
+
+int64_t TellFile(std::FILE* file) {
+#ifdef _WIN32
+  return _ftelli64(file);
+#else
+  return ftello(file);
+#endif
+}
+
+class StdioFileStream final : public FileStream {
+ public:
+  explicit StdioFileStream(std::FILE* file) : file_(file) {}
+  ~StdioFileStream() override { Close(); }
+
+  size_t Read(void* bytes, size_t length) override { return std::fread(bytes, 1, length, file_); }
+
+  bool Write(const void* bytes, size_t length) override {
+    const bool complete = std::fwrite(bytes, 1, length, file_) == length;
+    return std::fflush(file_) == 0 && complete;
+  }
+
+  bool SeekTo(uint64_t offset) override {
+    return offset <= INT64_MAX && SeekFile(file_, static_cast<int64_t>(offset), SEEK_SET) == 0;
+  }
+
+  bool SeekToEnd() override { return SeekFile(file_, 0, SEEK_END) == 0; }
+
+  int64_t Position() override { return TellFile(file_); }
+
+  bool Close() override {
+    if (file_ == nullptr) return true;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+const char* ModeText(FileMode mode) {
+  switch (mode) {
+    case FileMode::kRead:
+      return "rb";
+    case FileMode::kWrite:
+      return "wb";
+    case FileMode::kReadWrite:
+      return "r+b";
+  }
+  return "rb";
+}
+
+}  // namespace
+
+std::unique_ptr<FileStream> StdioFileStreams::Open(const char* path, FileMode mode) {
+  std::FILE* file = std::fopen(path, ModeText(mode));
+  if (file == nullptr) return nullptr;
+  return std::make_unique<StdioFileStream>(file);
+}
+
+}  // namespace pakmill

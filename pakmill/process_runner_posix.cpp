@@ -1,0 +1,54 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "pakmill/process_runner.h"
+
+namespace pakmill {
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingDirectory, int timeoutSeconds) {
+  ProcessResult result;
+  char outputPath[] = "/tmp/pakmill-output-XXXXXX";
+  const int output = mkstemp(outputPath);
+  if (output < 0) return result;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    // A new session has no controlling terminal, and the alarm ends a run
+    // that waits for a key anyway.
+    setsid();
+    const int input = open("/dev/null", O_RDONLY);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+    alarm(static_cast<unsigned>(timeoutSeconds));
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(output);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    result.finished = true;
+    result.exitStatus = static_cast<uint32_t>(WEXITSTATUS(status));
+  }
+  std::ifstream in(outputPath, std::ios::binary);
+  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(outputPath);
+  return result;
+}
+
+std::string HostPath(const std::string& buildPath) { return buildPath; }
+
+bool SetFileLength(const std::string& path, uint64_t length) {
+  return truncate(path.c_str(), static_cast<off_t>(length)) == 0;
+}
+
+}  // namespace pakmill
