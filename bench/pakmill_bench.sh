@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # pakmill against plain peers on the same bytes, each pair timed side by side
-# by one hyperfine run, reported as time ratios (pakmill / peer):
+# by hyperfine, reported as the median ratio of times (pakmill / peer):
 #   /E of stored entries  vs  cat of the same bytes into files   goal <= 1.15
 #   /E of LZO1X entries   vs  lzop -d of the same payload        goal <= 1.00
 #   /P                    vs  cat file >> pack                   goal <= 1.20
 # The data: PAKMILL_BENCH_FILES files (64) of PAKMILL_BENCH_MIB MiB (16) each,
-# semi-compressible, packed by pakforge. PAKMILL_BENCH_RUNS (5) timed runs per
-# command. Everything lives in a temporary folder under TMPDIR and is removed.
+# semi-compressible, packed by pakforge. PAKMILL_BENCH_RUNS (5) rounds per
+# pair. Everything lives in a temporary folder under TMPDIR and is removed.
 #   PAKMILL_BENCH_FILES=4 PAKMILL_BENCH_MIB=1 bench/pakmill_bench.sh   # a quick run
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,32 +34,46 @@ lzop -1 -q -plzop tree/*
 "$pakmill" /E stored.pak data >/dev/null
 cp stored.pak grow.pak
 pack_length=$(stat -c %s grow.pak)
+sync
 
 # compare <label> <goal> <prepare> <pakmill command> <peer command>
+# Each round times both commands once, back to back, so that both see the
+# same load on a shared machine; the result is the median of the rounds'
+# ratios.
 results=()
 compare() {
   local label=$1 goal=$2 prepare=$3 ours=$4 peer=$5
-  hyperfine --style basic --runs "$runs" --warmup 1 --prepare "$prepare" \
-    --export-csv times.csv -n pakmill "$ours" -n peer "$peer"
+  local round ratios=()
+  echo "$label"
+  for ((round = 1; round <= runs; ++round)); do
+    hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
+      -n pakmill "$ours" -n peer "$peer"
+    ratios+=("$(awk -F, 'NR > 1 { time[$1] = $2 }
+      END { printf "%.3f %.3f %.2f", time["pakmill"], time["peer"], time["pakmill"] / time["peer"] }' round.csv)")
+    printf '  round %d: pakmill %s s, peer %s s, ratio %s\n' "$round" ${ratios[-1]}
+  done
   local ratio
-  ratio=$(awk -F, 'NR > 1 { mean[$1] = $2 } END { printf "%.2f", mean["pakmill"] / mean["peer"] }' times.csv)
+  ratio=$(printf '%s\n' "${ratios[@]}" | awk '{ print $3 }' | sort -n | awk '{ r[NR] = $1 }
+    END { printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
   local verdict=met
   awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r <= g) }' || verdict=missed
   results+=("$(printf '%-44s %6s   goal <= %-5s %s' "$label" "$ratio" "$goal" "$verdict")")
 }
 
-compare "/E stored vs cat into files" 1.15 "rm -rf out" \
+# Every prepare step ends with sync, so that no run pays for the write-back of
+# the run before it.
+compare "/E stored vs cat into files" 1.15 "rm -rf out && sync" \
   "$pakmill /E stored.pak out > /dev/null" \
   'mkdir out && for f in tree/*; do cat "$f" > "out/${f#tree/}"; done'
-compare "/E LZO1X vs lzop -d" 1.00 "rm -rf out" \
+compare "/E LZO1X vs lzop -d" 1.00 "rm -rf out && sync" \
   "$pakmill /E lzo.pak out > /dev/null" \
   'mkdir out && lzop -d -q -f -pout lzop/*.lzo'
 # Both append the same files to a pack that is cut back to its first length
 # before every run.
-compare "/P vs cat file >> pack" 1.20 "truncate -s $pack_length grow.pak" \
+compare "/P vs cat file >> pack" 1.20 "truncate -s $pack_length grow.pak && sync" \
   "$pakmill /P grow.pak data > /dev/null" \
   'for f in data/*.dat; do cat "$f" >> grow.pak; done'
 
 echo
-echo "ratio of mean times, pakmill / peer ($files x $mib MiB, $runs runs):"
+echo "pakmill / peer, median of $runs rounds ($files x $mib MiB):"
 printf '%s\n' "${results[@]}"
