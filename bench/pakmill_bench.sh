@@ -1,86 +1,79 @@
 #!/usr/bin/env bash
-# pakmill against a peer doing the same file work, side by side with hyperfine:
-#   expand (/E) of a stored pack   vs  cp -r of the same files, and a Python
-#                                      loop writing each file from a mapping
-#   group (/P) of the same files   vs  a Python loop reading each file whole
-#                                      and appending it to the pack
-# The peers do the same file work without checksums or directory.
-# Usage: bench/pakmill_bench.sh [file-count] [file-size-bytes]
-# Needs the native build (cmake --build --preset native).
+# pakmill against plain peers on the same bytes, each pair timed side by side
+# by hyperfine, reported as the median ratio of times (pakmill / peer):
+#   /E of stored entries  vs  cat of the same bytes into files   goal <= 1.15
+#   /E of LZO1X entries   vs  lzop -d of the same payload        goal <= 1.00
+#   /P                    vs  cat file >> pack                   goal <= 1.20
+# The data: PAKMILL_BENCH_FILES files (64) of PAKMILL_BENCH_MIB MiB (16) each,
+# semi-compressible, packed by pakforge. PAKMILL_BENCH_RUNS (5) rounds per
+# pair. Everything lives in a temporary folder under TMPDIR and is removed.
+#   PAKMILL_BENCH_FILES=4 PAKMILL_BENCH_MIB=1 bench/pakmill_bench.sh   # a quick run
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-pakmill=$here/build/native/pakmill/pakmill
-count=${1:-2000}
-size=${2:-32768}
-work=$(mktemp -d)
+files=${PAKMILL_BENCH_FILES:-64}
+mib=${PAKMILL_BENCH_MIB:-16}
+runs=${PAKMILL_BENCH_RUNS:-5}
+
+cmake --build --preset native --target pakmill pakforge make_bench_tree >/dev/null
+bin=$here/build/native
+pakmill=$bin/pakmill/pakmill
+pakforge=$bin/tools/pakforge/pakforge
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pakmill-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# A flat stored pack (root + count files) and the same files, numbered as
-# expand names them. Written here from the format itself, independently of the
-# code under test.
-python3 - "$count" "$size" <<'PY'
-import os, random, struct, sys, zlib
-count, size = int(sys.argv[1]), int(sys.argv[2])
-random.seed(7)
-os.makedirs("files")
-blobs = [random.randbytes(size) for _ in range(count)]
-def summ(b):
-    n = len(b) // 4
-    return (sum(struct.unpack("<%dI" % n, b[:4 * n])) + sum(b[4 * n:])) & 0xFFFFFFFF
-entries = [struct.pack("<IIIIII", 0, 4, 0, 0, count, 1)]
-offset = 16 + 24 * (count + 1)
-for i, blob in enumerate(blobs, start=1):
-    entries.append(struct.pack("<IIIIII", zlib.crc32(b"f%d" % i), 0, summ(blob), len(blob), offset, len(blob)))
-    offset += len(blob)
-    with open("files/%08x.dat" % i, "wb") as f:
-        f.write(blob)
-directory = b"".join(entries)
-with open("pack.orig", "wb") as f:
-    f.write(struct.pack("<IIII", 0, 1, count + 1, zlib.crc32(directory)) + directory + b"".join(blobs))
-PY
-echo "pakmill bench: $count files of $size bytes ($(du -sh files | cut -f1) of data)"
+echo "pakmill_bench: $files files of $mib MiB in $work"
+"$bin/bench/make_bench_tree" tree "$files" "$mib"
+"$pakforge" build tree stored.pak >/dev/null
+"$pakforge" build tree lzo.pak --compress >/dev/null
+# lzop's own files from the same tree: LZO1X-1, as pakforge uses.
+mkdir lzop
+lzop -1 -q -plzop tree/*
+# The numbered files that /P packs, and the pack they go into.
+"$pakmill" /E stored.pak data >/dev/null
+cp stored.pak grow.pak
+pack_length=$(stat -c %s grow.pak)
+sync
 
-cat >expand_peer.py <<'PY'
-import mmap, os, struct
-os.makedirs("out")
-with open("pack.orig", "rb") as f:
-    pack = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
-count = struct.unpack_from("<I", pack, 8)[0]
-for i in range(1, count):
-    _, kind, _, size, offset, _ = struct.unpack_from("<IIIIII", pack, 16 + 24 * i)
-    with open("out/%08x.dat" % i, "wb") as out:
-        out.write(pack[offset:offset + size])
-PY
-cat >group_peer.py <<'PY'
-import os
-with open("pack", "r+b") as pack:
-    for name in sorted(os.listdir("files")):
-        with open("files/" + name, "rb") as f:
-            data = f.read()
-        pack.seek(0, 2)
-        pack.write(data)
-PY
-
-# Each command's mean against pakmill's, from hyperfine's JSON.
-ratios() {
-  python3 - "$1" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-base = r[0]
-for peer in r[1:]:
-    print("  %-12s %.3f s   %-24s %.3f s   pakmill/peer %.2f" % (base["command"], base["mean"], peer["command"],
-                                                             peer["mean"], base["mean"] / peer["mean"]))
-PY
+# compare <label> <goal> <prepare> <pakmill command> <peer command>
+# Each round times both commands once, back to back, so that both see the
+# same load on a shared machine; the result is the median of the rounds'
+# ratios.
+results=()
+compare() {
+  local label=$1 goal=$2 prepare=$3 ours=$4 peer=$5
+  local round ratios=()
+  echo "$label"
+  for ((round = 1; round <= runs; ++round)); do
+    hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
+      -n pakmill "$ours" -n peer "$peer"
+    ratios+=("$(awk -F, 'NR > 1 { time[$1] = $2 }
+      END { printf "%.3f %.3f %.2f", time["pakmill"], time["peer"], time["pakmill"] / time["peer"] }' round.csv)")
+    printf '  round %d: pakmill %s s, peer %s s, ratio %s\n' "$round" ${ratios[-1]}
+  done
+  local ratio
+  ratio=$(printf '%s\n' "${ratios[@]}" | awk '{ print $3 }' | sort -n | awk '{ r[NR] = $1 }
+    END { printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+  local verdict=met
+  awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r <= g) }' || verdict=missed
+  results+=("$(printf '%-44s %6s   goal <= %-5s %s' "$label" "$ratio" "$goal" "$verdict")")
 }
 
-hyperfine -N --warmup 1 --runs 10 --prepare 'rm -rf out' --export-json expand.json \
-  -n "pakmill /E" "$pakmill /E pack.orig out" \
-  -n "cp -r" "cp -r files out" \
-  -n "python mmap + write" "python3 expand_peer.py" >/dev/null
-ratios expand.json
+# Every prepare step ends with sync, so that no run pays for the write-back of
+# the run before it.
+compare "/E stored vs cat into files" 1.15 "rm -rf out && sync" \
+  "$pakmill /E stored.pak out > /dev/null" \
+  'mkdir out && for f in tree/*; do cat "$f" > "out/${f#tree/}"; done'
+compare "/E LZO1X vs lzop -d" 1.00 "rm -rf out && sync" \
+  "$pakmill /E lzo.pak out > /dev/null" \
+  'mkdir out && lzop -d -q -f -pout lzop/*.lzo'
+# Both append the same files to a pack that is cut back to its first length
+# before every run.
+compare "/P vs cat file >> pack" 1.20 "truncate -s $pack_length grow.pak && sync" \
+  "$pakmill /P grow.pak data > /dev/null" \
+  'for f in data/*.dat; do cat "$f" >> grow.pak; done'
 
-hyperfine -N --warmup 1 --runs 10 --prepare 'cp pack.orig pack' --export-json group.json \
-  -n "pakmill /P" "$pakmill /P pack files" \
-  -n "python read + append" "python3 group_peer.py" >/dev/null
-ratios group.json
+echo
+echo "pakmill / peer, median of $runs rounds ($files x $mib MiB):"
+printf '%s\n' "${results[@]}"

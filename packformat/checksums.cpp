@@ -1,6 +1,8 @@
 #include "packformat/checksums.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "packformat/pack_format.h"
 
@@ -23,6 +25,19 @@ uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t length) {
   return crc;
 }
 
+// A little-endian u32 at any alignment. On a little-endian host this is a
+// plain load, which the vectorizer can widen; elsewhere the bytes are put
+// together one by one.
+inline uint32_t LoadWord(const uint8_t* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  } else {
+    return LoadLittleEndian32(bytes);
+  }
+}
+
 }  // namespace
 
 uint32_t Crc32(const void* bytes, size_t length) {
@@ -40,19 +55,28 @@ uint32_t NameCrc(std::string_view name) {
   return name.empty() ? 0 : ~crc;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 uint32_t Summ(const void* bytes, size_t length) {
   const auto* p = static_cast<const uint8_t*>(bytes);
   const size_t words = length / 4;
-  // Addition modulo 2^32 is order-free, so eight independent lanes are summed
-  // at once (the compiler turns them into vector adds) and folded at the end.
-  uint32_t lanes[8] = {};
+  // Addition modulo 2^32 is order-free, so sixteen independent lanes are
+  // summed at once (the compiler turns them into vector adds over plain loads)
+  // and folded at the end.
+  uint32_t lanes[16] = {};
   size_t i = 0;
-  for (; i + 8 <= words; i += 8) {
-    for (size_t k = 0; k < 8; ++k) lanes[k] += LoadLittleEndian32(p + 4 * (i + k));
+  for (; i + 16 <= words; i += 16) {
+    for (size_t k = 0; k < 16; ++k) lanes[k] += LoadWord(p + 4 * (i + k));
   }
   uint32_t sum = 0;
   for (uint32_t lane : lanes) sum += lane;
-  for (; i < words; ++i) sum += LoadLittleEndian32(p + 4 * i);
+  for (; i < words; ++i) sum += LoadWord(p + 4 * i);
   for (size_t tail = words * 4; tail < length; ++tail) sum += p[tail];
   return sum;
 }

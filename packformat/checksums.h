@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace packformat {
@@ -18,5 +19,8 @@ uint32_t Summ(const void* bytes, size_t length);
 // nameCrc of one name component: Crc32 after turning A-Z into a-z (no other
 // byte changes).
 uint32_t NameCrc(std::string_view name);
+
+// text with A-Z turned into a-z, the folding NameCrc applies.
+std::string LowerAscii(std::string_view text);
 
 }  // namespace packformat

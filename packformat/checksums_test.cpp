@@ -33,16 +33,20 @@ INSTANTIATE_TEST_SUITE_P(ReferenceValues, ChecksumTest,
 TEST(Crc32Test, NullPointerGivesZero) { EXPECT_EQ(Crc32(nullptr, 10), 0u); }
 
 TEST(SummTest, LongBuffersAgreeWithWordByWordSum) {
-  // Lengths around the eight-word blocks and every tail length.
-  for (size_t length : {31u, 32u, 33u, 35u, 1000u, 4099u}) {
-    std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
-    uint32_t expected = 0;
-    size_t i = 0;
-    for (; i + 4 <= length; i += 4)
-      expected += bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (uint32_t{bytes[i + 3]} << 24);
-    for (; i < length; ++i) expected += bytes[i];
-    EXPECT_EQ(Summ(bytes.data(), length), expected) << "length " << length;
+  // Lengths around the sixteen-word blocks, every tail length, and a start
+  // that is not word-aligned.
+  for (size_t start : {0u, 1u}) {
+    for (size_t length : {31u, 32u, 33u, 35u, 63u, 64u, 65u, 67u, 1000u, 4099u}) {
+      std::vector<uint8_t> buffer(start + length);
+      for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(i * 37 + 11);
+      const uint8_t* bytes = buffer.data() + start;
+      uint32_t expected = 0;
+      size_t i = 0;
+      for (; i + 4 <= length; i += 4)
+        expected += bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (uint32_t{bytes[i + 3]} << 24);
+      for (; i < length; ++i) expected += bytes[i];
+      EXPECT_EQ(Summ(bytes, length), expected) << "start " << start << ", length " << length;
+    }
   }
 }
 

@@ -18,14 +18,6 @@ struct TreeNode {
   std::map<std::string, std::unique_ptr<TreeNode>> children;  // keyed by lower-cased name
 };
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::vector<std::string_view> SplitPath(std::string_view path) {
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -144,7 +136,7 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
   return true;
 }
 
-bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
+bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::recursive_directory_iterator it(root, ec), end;
@@ -155,21 +147,45 @@ bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, s
   for (; it != end; it.increment(ec)) {
     if (ec) break;
     PackItem item;
-    item.path = fs::relative(it->path(), root).generic_string();
-    item.isDirectory = it->is_directory();
-    if (!item.isDirectory) {
-      std::ifstream in(it->path(), std::ios::binary);
-      if (!in) {
-        error = "cannot read " + it->path().string();
-        return false;
-      }
-      item.contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    item.path = fs::relative(it->path(), root, ec).generic_string();
+    if (ec) break;
+    item.isDirectory = it->is_directory(ec);
+    if (ec) break;
     items.push_back(std::move(item));
   }
   if (ec) {
     error = "cannot read below " + root.string() + ": " + ec.message();
     return false;
+  }
+  return true;
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error) {
+  // One read of the whole file: trees for benchmarks hold gigabytes.
+  std::error_code ec;
+  const uintmax_t length = std::filesystem::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  if (ec || !in || length > SIZE_MAX) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(length));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
+  if (static_cast<uintmax_t>(in.gcount()) != length) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  return true;
+}
+
+bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
+  const size_t first = items.size();
+  if (!ListTree(root, items, error)) return false;
+  for (size_t i = first; i < items.size(); ++i) {
+    PackItem& item = items[i];
+    if (!item.isDirectory && !ReadFileBytes(root / std::filesystem::path(item.path), item.contents, error)) {
+      return false;
+    }
   }
   return true;
 }
@@ -185,7 +201,9 @@ void SetEntryAt(std::vector<uint8_t>& pack, uint32_t index, const PackEntry& ent
 }
 
 void RefreshDirectoryCrc(std::vector<uint8_t>& pack) {
+  if (pack.size() < kHeaderSize) return;
   const uint32_t count = HeaderOf(pack).entryCount;
+  if (DirectoryEnd(count) > pack.size()) return;
   StoreLittleEndian32(Crc32(pack.data() + kHeaderSize, uint64_t{kEntrySize} * count), pack.data() + 12);
 }
 

@@ -36,15 +36,23 @@ struct PackBuildOptions {
 bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options,
                std::vector<uint8_t>& pack, std::string& error);
 
+// Lists every file and directory below root (not root itself) into items,
+// with paths relative to root and contents left empty.
+bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error);
+
 // Reads every file and directory below root (not root itself) into items,
 // with paths relative to root. Fails with a reason on an unreadable file.
 bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error);
+
+// Reads a whole file into bytes. Fails with a reason when it cannot.
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Direct access to a pack image, for tools and tests that patch single fields.
 PackHeader HeaderOf(const std::vector<uint8_t>& pack);
 PackEntry EntryAt(const std::vector<uint8_t>& pack, uint32_t index);
 void SetEntryAt(std::vector<uint8_t>& pack, uint32_t index, const PackEntry& entry);
-// Recomputes directoryCrc over the directory bytes as they stand.
+// Recomputes directoryCrc over the directory bytes as they stand; leaves an
+// image that cannot hold its header and whole directory unchanged.
 void RefreshDirectoryCrc(std::vector<uint8_t>& pack);
 
 }  // namespace packformat

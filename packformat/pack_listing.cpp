@@ -1,0 +1,97 @@
+#include "packformat/pack_listing.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "packformat/checksums.h"
+#include "packformat/pack_tree.h"
+
+namespace packformat {
+namespace {
+
+std::string KindName(uint32_t kind) {
+  switch (kind) {
+    case kKindStored:
+      return "file";
+    case kKindCompressed:
+      return "lzo";
+    case kKindDirectory:
+      return "dir";
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "?%08" PRIX32, kind);
+  return text;
+}
+
+std::string FormatHex(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08" PRIx32, value);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ParseNameList(std::string_view text) {
+  std::vector<std::string> paths;
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    std::string path(line);
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+std::vector<std::string> ResolveEntryPaths(std::span<const PackEntry> entries,
+                                           const std::vector<std::string>& paths) {
+  std::vector<std::string> names(entries.size());
+  if (!entries.empty()) names[0].assign(1, '/');
+  for (const std::string& path : paths) {
+    const std::string lower = LowerAscii(path);
+    // Every prefix that ends at a separator, then the whole path.
+    for (size_t end = lower.find('/');; end = lower.find('/', end + 1)) {
+      const size_t length = end == std::string::npos ? lower.size() : end;
+      const uint32_t index = FindEntry(entries, std::string_view(lower).substr(0, length));
+      if (index != kNoEntry && names[index].empty()) names[index] = path.substr(0, length);
+      if (end == std::string::npos) break;
+    }
+  }
+  return names;
+}
+
+std::string ListingHeader() {
+  char text[128];
+  std::snprintf(text, sizeof text, "%-8s  %-5s  %10s  %10s  %10s  %-8s  %-8s  path", "index", "kind",
+                "unpacked", "stored", "offset", "nameCrc", "dataSum");
+  return text;
+}
+
+std::string ListingLine(uint32_t index, const PackEntry& entry, std::string_view path) {
+  // A directory's child range spans the three size columns of a file.
+  char sizes[48];
+  char dataSum[12] = "";
+  if (IsDirectory(entry)) {
+    std::snprintf(sizes, sizeof sizes, "%34s",
+                  (std::to_string(entry.childCount) +
+                   (entry.childCount == 1 ? " child from " : " children from ") + FormatHex(entry.firstChild))
+                      .c_str());
+  } else {
+    std::snprintf(sizes, sizeof sizes, "%10" PRIu32 "  %10" PRIu32 "  %10" PRIu32, entry.unpackedSize,
+                  entry.storedSize, entry.dataOffset);
+    std::snprintf(dataSum, sizeof dataSum, "%08" PRIX32, entry.dataSum);
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "%08" PRIx32 "  %-5s  %s  %08" PRIX32 "  %-8s  ", index,
+                KindName(EntryKind(entry)).c_str(), sizes, entry.nameCrc, dataSum);
+  std::string line = std::string(text) + std::string(path);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+}  // namespace packformat

@@ -1,0 +1,230 @@
+#include "packformat/pack_verify.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "packformat/checksums.h"
+#include "packformat/lzo_codec.h"
+#include "packformat/pack_tree.h"
+
+namespace packformat {
+namespace {
+
+// The longest output an LZO1X stream of streamLength bytes can decode to. A
+// literal copies input bytes one to one, and a match spends at least one input
+// byte per 255 bytes of length, so no stream grows by more than 255 times.
+// Bounding the decode buffer by it keeps a damaged unpackedSize from asking
+// for gigabytes that a short stream could never fill.
+uint64_t MaxDecodedLength(uint64_t streamLength) { return 256 * streamLength + 4096; }
+
+// A decode buffer that grows on demand and reports allocation failure instead
+// of throwing.
+class DecodeBuffer {
+ public:
+  uint8_t* Reserve(uint64_t length) {
+    length = std::max<uint64_t>(length, 1);
+    if (length > capacity_) {
+      if (length > SIZE_MAX) return nullptr;
+      bytes_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(length)]);
+      capacity_ = bytes_ ? length : 0;
+    }
+    return bytes_.get();
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  uint64_t capacity_ = 0;
+};
+
+void CheckStream(std::span<const uint8_t> stream, uint32_t index, const PackEntry& entry,
+                 DecodeBuffer& buffer, std::vector<VerifyProblem>& problems) {
+  const uint64_t room = std::min<uint64_t>(entry.unpackedSize, MaxDecodedLength(stream.size()));
+  uint8_t* out = buffer.Reserve(room);
+  if (out == nullptr) {
+    problems.push_back({VerifyProblemKind::kDecodeBufferUnavailable, index, room, 0});
+    return;
+  }
+  size_t decoded = 0;
+  if (!Lzo1xDecompress(stream.data(), stream.size(), out, static_cast<size_t>(room), &decoded)) {
+    problems.push_back({VerifyProblemKind::kStreamUndecodable, index, entry.unpackedSize, decoded});
+  } else if (decoded != entry.unpackedSize) {
+    problems.push_back({VerifyProblemKind::kDecodedLengthMismatch, index, entry.unpackedSize, decoded});
+  }
+}
+
+void CountEntry(const PackEntry& entry, PackSummary& summary) {
+  if (IsDirectory(entry)) {
+    ++summary.directoryCount;
+    return;
+  }
+  ++(IsCompressed(entry) ? summary.compressedFileCount : summary.storedFileCount);
+  summary.unpackedBytes += entry.unpackedSize;
+  summary.storedBytes += entry.storedSize;
+}
+
+// Kind, sizes, dataSum and the stream of one entry. Data checks run only when
+// the entry's data range lies inside the pack.
+void CheckEntry(std::span<const uint8_t> pack, uint32_t index, const PackEntry& entry, bool dataInside,
+                DecodeBuffer& buffer, std::vector<VerifyProblem>& problems) {
+  const uint32_t kind = EntryKind(entry);
+  if (kind != kKindStored && kind != kKindCompressed && kind != kKindDirectory) {
+    problems.push_back({VerifyProblemKind::kUnknownKind, index, 0, kind});
+  }
+  if (IsDirectory(entry)) return;
+  const bool compressed = IsCompressed(entry);
+  if (!compressed && entry.storedSize != entry.unpackedSize) {
+    problems.push_back({VerifyProblemKind::kStoredSizeMismatch, index, entry.unpackedSize, entry.storedSize});
+  }
+  if (compressed && entry.storedSize > InPlaceCapacity(entry.unpackedSize)) {
+    problems.push_back(
+        {VerifyProblemKind::kOverInPlaceLimit, index, InPlaceCapacity(entry.unpackedSize), entry.storedSize});
+  }
+  if (!dataInside) return;
+  const std::span<const uint8_t> stored = pack.subspan(entry.dataOffset, entry.storedSize);
+  const uint32_t sum = Summ(stored.data(), stored.size());
+  if (sum != entry.dataSum)
+    problems.push_back({VerifyProblemKind::kDataSumMismatch, index, entry.dataSum, sum});
+  if (compressed) CheckStream(stored, index, entry, buffer, problems);
+}
+
+}  // namespace
+
+std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack) {
+  if (pack.size() < kHeaderSize) return {};
+  const uint64_t declared = DecodeHeader(pack.data()).entryCount;
+  const uint64_t count = std::min<uint64_t>(declared, (pack.size() - kHeaderSize) / kEntrySize);
+  std::vector<PackEntry> entries(count);
+  for (uint64_t i = 0; i < count; ++i) entries[i] = DecodeEntry(pack.data() + kHeaderSize + kEntrySize * i);
+  return entries;
+}
+
+bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem) {
+  const uint32_t entryCount = pack.size() >= kHeaderSize ? DecodeHeader(pack.data()).entryCount : 0;
+  switch (CheckDirectoryFit(pack.size(), entryCount)) {
+    case DirectoryFit::kHeaderTooShort:
+      problem = {VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, pack.size()};
+      return true;
+    case DirectoryFit::kDirectoryTooShort:
+      problem = {VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), pack.size()};
+      return true;
+    case DirectoryFit::kFits:
+      break;
+  }
+  return false;
+}
+
+VerifyReport VerifyPack(std::span<const uint8_t> pack) {
+  VerifyReport report;
+  std::vector<VerifyProblem>& problems = report.problems;
+  const uint32_t entryCount = pack.size() >= kHeaderSize ? DecodeHeader(pack.data()).entryCount : 0;
+  report.summary.entryCount = entryCount;
+  VerifyProblem headerProblem;
+  if (FindHeaderProblem(pack, headerProblem)) {
+    problems.push_back(headerProblem);
+    return report;
+  }
+
+  const PackHeader header = DecodeHeader(pack.data());
+  const uint32_t crc = Crc32(pack.data() + kHeaderSize, uint64_t{kEntrySize} * entryCount);
+  if (crc != header.directoryCrc) {
+    problems.push_back({VerifyProblemKind::kDirectoryCrcMismatch, 0, header.directoryCrc, crc});
+  }
+  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  if (entries.empty() || !IsDirectory(entries[0])) {
+    problems.push_back({VerifyProblemKind::kNoRootDirectory, 0, 0, 0});
+  }
+
+  std::vector<bool> dataInside(entries.size(), true);
+  for (const PackProblem& range : FindDirectoryProblems(entries, pack.size())) {
+    const bool children = range.kind == PackProblemKind::kChildRangeOutside;
+    problems.push_back(
+        {children ? VerifyProblemKind::kChildRangeOutside : VerifyProblemKind::kDataRangeOutside,
+         range.entryIndex, 0, 0});
+    if (!children) dataInside[range.entryIndex] = false;
+  }
+  DecodeBuffer buffer;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    CountEntry(entries[i], report.summary);
+    CheckEntry(pack, i, entries[i], dataInside[i], buffer, problems);
+  }
+  // Header problems first, then by entry; within an entry, in the order found.
+  std::stable_sort(problems.begin(), problems.end(), [](const VerifyProblem& a, const VerifyProblem& b) {
+    return a.entryIndex < b.entryIndex;
+  });
+  return report;
+}
+
+std::string DescribeVerifyProblem(const VerifyProblem& problem) {
+  using Kind = VerifyProblemKind;
+  if (problem.kind == Kind::kChildRangeOutside || problem.kind == Kind::kDataRangeOutside) {
+    const bool children = problem.kind == Kind::kChildRangeOutside;
+    return DescribeProblem(
+        {children ? PackProblemKind::kChildRangeOutside : PackProblemKind::kDataRangeOutside,
+         problem.entryIndex});
+  }
+  const unsigned long long expected = problem.expected;
+  const unsigned long long found = problem.found;
+  char text[160];
+  const int prefix = (problem.kind == Kind::kHeaderTooShort || problem.kind == Kind::kDirectoryTooShort ||
+                      problem.kind == Kind::kDirectoryCrcMismatch)
+                         ? std::snprintf(text, sizeof text, "header: ")
+                         : std::snprintf(text, sizeof text, "entry %08" PRIx32 ": ", problem.entryIndex);
+  char* rest = text + prefix;
+  const size_t room = sizeof text - prefix;
+  switch (problem.kind) {
+    case Kind::kHeaderTooShort:
+      std::snprintf(rest, room, "the pack is %llu bytes, shorter than the header", found);
+      break;
+    case Kind::kDirectoryTooShort:
+      std::snprintf(rest, room, "the directory needs %llu bytes, the pack has %llu", expected, found);
+      break;
+    case Kind::kDirectoryCrcMismatch:
+      std::snprintf(rest, room, "directoryCrc is %08llX, the directory's CRC-32 is %08llX", expected, found);
+      break;
+    case Kind::kNoRootDirectory:
+      std::snprintf(rest, room, "the root directory is missing");
+      break;
+    case Kind::kUnknownKind:
+      std::snprintf(rest, room, "kind %08llX is none of 0, 1 and 4", found);
+      break;
+    case Kind::kStoredSizeMismatch:
+      std::snprintf(rest, room, "stored file with unpackedSize %llu but storedSize %llu", expected, found);
+      break;
+    case Kind::kOverInPlaceLimit:
+      std::snprintf(rest, room, "storedSize %llu passes the in-place limit %llu", found, expected);
+      break;
+    case Kind::kDataSumMismatch:
+      std::snprintf(rest, room, "dataSum is %08llX, the stored bytes sum to %08llX", expected, found);
+      break;
+    case Kind::kStreamUndecodable:
+      std::snprintf(rest, room, "LZO1X stream does not decode within %llu bytes", expected);
+      break;
+    case Kind::kDecodedLengthMismatch:
+      std::snprintf(rest, room, "LZO1X stream decodes to %llu bytes, unpackedSize is %llu", found, expected);
+      break;
+    case Kind::kDecodeBufferUnavailable:
+      std::snprintf(rest, room, "cannot allocate %llu bytes to decode the stream", expected);
+      break;
+    case Kind::kChildRangeOutside:
+    case Kind::kDataRangeOutside:
+      break;
+  }
+  return text;
+}
+
+std::string DescribeSummary(const PackSummary& summary) {
+  const auto count = [](uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return count(summary.entryCount, "entry", "entries") + " (" +
+         count(summary.directoryCount, "directory", "directories") + ", " +
+         count(summary.storedFileCount, "stored file", "stored files") + ", " +
+         count(summary.compressedFileCount, "compressed file", "compressed files") + "), " +
+         std::to_string(summary.unpackedBytes) + " bytes unpacked, " + std::to_string(summary.storedBytes) +
+         " stored";
+}
+
+}  // namespace packformat

@@ -1,0 +1,73 @@
+// Checking a whole pack image: every limit a reader relies on, and that every
+// stored byte still matches its entry. Works on damaged images without reading
+// outside them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "packformat/pack_format.h"
+
+namespace packformat {
+
+enum class VerifyProblemKind {
+  kHeaderTooShort,           // found: the file's length
+  kDirectoryTooShort,        // expected: header plus directory length; found: the file's length
+  kNoRootDirectory,          // entryCount is 0 or entry 0 is not a directory
+  kDirectoryCrcMismatch,     // expected: directoryCrc as stored; found: Crc32 of the directory
+  kChildRangeOutside,        // a directory's children pass entryCount
+  kDataRangeOutside,         // a file's bytes pass the end of the pack
+  kUnknownKind,              // found: the u32 at entry offset 4 (not 0, 1 or 4)
+  kStoredSizeMismatch,       // stored file; expected: unpackedSize; found: storedSize
+  kOverInPlaceLimit,         // compressed file; expected: the in-place limit; found: storedSize
+  kDataSumMismatch,          // expected: dataSum as stored; found: Summ of the stored bytes
+  kStreamUndecodable,        // compressed file; expected: unpackedSize (the decoder's room)
+  kDecodedLengthMismatch,    // compressed file; expected: unpackedSize; found: bytes decoded
+  kDecodeBufferUnavailable,  // expected: the bytes the decoder needed but could not get
+};
+
+struct VerifyProblem {
+  VerifyProblemKind kind;
+  uint32_t entryIndex;  // the entry concerned; 0 for header problems
+  uint64_t expected;    // meaning per kind, see above
+  uint64_t found;
+};
+
+// Counts over the entries that could be read.
+struct PackSummary {
+  uint32_t entryCount = 0;
+  uint32_t directoryCount = 0;
+  uint32_t storedFileCount = 0;
+  uint32_t compressedFileCount = 0;
+  uint64_t unpackedBytes = 0;  // sum of unpackedSize over file entries
+  uint64_t storedBytes = 0;    // sum of storedSize over file entries
+};
+
+struct VerifyReport {
+  PackSummary summary;
+  std::vector<VerifyProblem> problems;  // empty for a sound pack, in entry order
+};
+
+// Checks the header and directory against the image's length, directoryCrc,
+// each entry's kind, child range, data range and sizes, each file's dataSum,
+// and that each compressed file decodes to exactly unpackedSize bytes.
+VerifyReport VerifyPack(std::span<const uint8_t> pack);
+
+// kHeaderTooShort or kDirectoryTooShort when the image cannot hold its header
+// or its whole directory; false when both fit.
+bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem);
+
+// The directory entries that lie wholly inside the image: all entryCount of
+// them for a sound pack, fewer when the image is cut short.
+std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack);
+
+// One line for a problem, without a trailing newline.
+std::string DescribeVerifyProblem(const VerifyProblem& problem);
+
+// The counts as one line, such as "7 entries (3 directories, 2 stored files,
+// 2 compressed files), 21857 bytes unpacked, 9144 stored".
+std::string DescribeSummary(const PackSummary& summary);
+
+}  // namespace packformat

@@ -1,0 +1,209 @@
+#include "packformat/pack_verify.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "packformat/checksums.h"
+#include "packformat/pack_tree.h"
+#include "packformat/pack_writer.h"
+
+namespace packformat {
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// Bytes that LZO1X-1 cannot shrink, so the file stays stored.
+std::vector<uint8_t> Noise(size_t length) {
+  std::vector<uint8_t> bytes(length);
+  uint32_t state = 12345;
+  for (uint8_t& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 24);
+  }
+  return bytes;
+}
+
+// root (0): art/ (1), empty.bin (2), noise.bin (3), readme.txt (4); art: sky.tga (5).
+// With compression sky.tga is an LZO1X entry; the others stay stored.
+constexpr uint32_t kArt = 1, kEmpty = 2, kNoise = 3, kReadme = 4, kSky = 5;
+
+std::vector<uint8_t> SamplePack() {
+  const std::vector<PackItem> items = {
+      {"art/sky.tga", false, Bytes(std::string(3000, 'x') + "end")},
+      {"readme.txt", false, Bytes("hello, world")},
+      {"empty.bin", false, {}},
+      {"noise.bin", false, Noise(500)},
+  };
+  std::vector<uint8_t> pack;
+  std::string error;
+  EXPECT_TRUE(BuildPack(items, {.compress = true}, pack, error)) << error;
+  return pack;
+}
+
+// Changes one entry and keeps dataSum and directoryCrc consistent, so that
+// only the change itself is wrong.
+void Patch(std::vector<uint8_t>& pack, uint32_t index, const std::function<void(PackEntry&)>& change,
+           bool refreshSum = true) {
+  PackEntry entry = EntryAt(pack, index);
+  change(entry);
+  if (refreshSum && !IsDirectory(entry) && uint64_t{entry.dataOffset} + entry.storedSize <= pack.size()) {
+    entry.dataSum = Summ(pack.data() + entry.dataOffset, entry.storedSize);
+  }
+  SetEntryAt(pack, index, entry);
+  RefreshDirectoryCrc(pack);
+}
+
+void SetEntryCount(std::vector<uint8_t>& pack, uint32_t count) {
+  StoreLittleEndian32(count, pack.data() + 8);
+  RefreshDirectoryCrc(pack);
+}
+
+using Kind = VerifyProblemKind;
+struct Expected {
+  Kind kind;
+  uint32_t entryIndex;
+  bool operator==(const Expected&) const = default;
+};
+
+struct CorruptionCase {
+  const char* name;
+  std::function<void(std::vector<uint8_t>&)> damage;
+  std::vector<Expected> problems;
+};
+void PrintTo(const CorruptionCase& c, std::ostream* out) { *out << c.name; }
+
+class VerifyCorruptionTest : public testing::TestWithParam<CorruptionCase> {};
+
+TEST_P(VerifyCorruptionTest, ReportsExactlyTheDamage) {
+  std::vector<uint8_t> pack = SamplePack();
+  ASSERT_EQ(EntryKind(EntryAt(pack, kSky)), kKindCompressed);
+  ASSERT_EQ(EntryKind(EntryAt(pack, kNoise)), kKindStored);
+  GetParam().damage(pack);
+  std::vector<Expected> found;
+  for (const VerifyProblem& problem : VerifyPack(pack).problems) {
+    found.push_back({problem.kind, problem.entryIndex});
+    EXPECT_FALSE(DescribeVerifyProblem(problem).empty());
+  }
+  EXPECT_EQ(found, GetParam().problems);
+}
+
+const CorruptionCase kCorruptionCases[] = {
+    {"Sound", [](auto&) {}, {}},
+    {"HeaderWordsAreFree", [](auto& p) { p[0] ^= 0xFF, p[7] ^= 0xFF; }, {}},
+    {"Empty", [](auto& p) { p.clear(); }, {{Kind::kHeaderTooShort, 0}}},
+    {"CutInHeader", [](auto& p) { p.resize(15); }, {{Kind::kHeaderTooShort, 0}}},
+    {"CutInDirectory",
+     [](auto& p) { p.resize(kHeaderSize + 2 * kEntrySize + 5); },
+     {{Kind::kDirectoryTooShort, 0}}},
+    {"HugeEntryCount", [](auto& p) { SetEntryCount(p, 0xFFFFFFFF); }, {{Kind::kDirectoryTooShort, 0}}},
+    {"NoEntries", [](auto& p) { SetEntryCount(p, 0); }, {{Kind::kNoRootDirectory, 0}}},
+    {"RootIsAFile",
+     [](auto& p) { Patch(p, 0, [](PackEntry& e) { e = PackEntry{}; }); },
+     {{Kind::kNoRootDirectory, 0}}},
+    {"DirectoryByteFlipped", [](auto& p) { p[kHeaderSize + 3] ^= 0x10; }, {{Kind::kDirectoryCrcMismatch, 0}}},
+    {"DirectoryCrcFlipped", [](auto& p) { p[12] ^= 1; }, {{Kind::kDirectoryCrcMismatch, 0}}},
+    {"StoredByteFlipped",
+     [](auto& p) { p[EntryAt(p, kReadme).dataOffset + 4] ^= 0x40; },
+     {{Kind::kDataSumMismatch, kReadme}}},
+    {"CompressedByteFlipped",
+     [](auto& p) { p[EntryAt(p, kSky).dataOffset + 1] ^= 0x01; },
+     {{Kind::kDataSumMismatch, kSky}}},
+    // File data follows the directory in entry order, so sky.tga's comes last.
+    {"CutInLastData", [](auto& p) { p.pop_back(); }, {{Kind::kDataRangeOutside, kSky}}},
+    {"ChildRangePastEnd",
+     [](auto& p) { Patch(p, kArt, [](PackEntry& e) { e.childCount = 2; }); },
+     {{Kind::kChildRangeOutside, kArt}}},
+    {"ChildRangeWraps",
+     [](auto& p) { Patch(p, 0, [](PackEntry& e) { e.firstChild = 0xFFFFFFFF; }); },
+     {{Kind::kChildRangeOutside, 0}}},
+    {"DataOffsetWraps",
+     [](auto& p) { Patch(p, kReadme, [](PackEntry& e) { e.dataOffset = 0xFFFFFFF0; }); },
+     {{Kind::kDataRangeOutside, kReadme}}},
+    {"UnpackedSizePastEndOfStoredFile",
+     [](auto& p) { Patch(p, kReadme, [](PackEntry& e) { e.unpackedSize = 0x7FFFFFFF; }); },
+     {{Kind::kDataRangeOutside, kReadme}, {Kind::kStoredSizeMismatch, kReadme}}},
+    {"StoredSizeShort",
+     [](auto& p) { Patch(p, kNoise, [](PackEntry& e) { --e.storedSize; }); },
+     {{Kind::kStoredSizeMismatch, kNoise}}},
+    {"PreloadedFlagInFile",
+     [](auto& p) { Patch(p, kEmpty, [](PackEntry& e) { e.flags |= kFlagPreloaded; }); },
+     {{Kind::kUnknownKind, kEmpty}}},
+    {"PreloadSlotInFile",
+     [](auto& p) { Patch(p, kNoise, [](PackEntry& e) { e.preloadSlot = 1; }); },
+     {{Kind::kUnknownKind, kNoise}}},
+    {"DirectoryAndCompressed",
+     [](auto& p) { Patch(p, kArt, [](PackEntry& e) { e.flags |= kFlagCompressed; }); },
+     {{Kind::kUnknownKind, kArt}}},
+    {"StreamCutShort",
+     [](auto& p) { Patch(p, kSky, [](PackEntry& e) { e.storedSize -= 3; }); },
+     {{Kind::kStreamUndecodable, kSky}}},
+    {"StreamLongerThanUnpackedSize",
+     [](auto& p) { Patch(p, kSky, [](PackEntry& e) { --e.unpackedSize; }); },
+     {{Kind::kStreamUndecodable, kSky}}},
+    {"StreamShorterThanUnpackedSize",
+     [](auto& p) { Patch(p, kSky, [](PackEntry& e) { ++e.unpackedSize; }); },
+     {{Kind::kDecodedLengthMismatch, kSky}}},
+    {"UnpackedSizeFarBeyondTheStream",
+     [](auto& p) { Patch(p, kSky, [](PackEntry& e) { e.unpackedSize = 0xFFFFFFF0; }); },
+     {{Kind::kDecodedLengthMismatch, kSky}}},
+    {"StoredBytesMarkedCompressed",
+     [](auto& p) {
+       Patch(p, kNoise, [](PackEntry& e) {
+         e.flags = kFlagCompressed;
+         e.unpackedSize = 100;
+       });
+     },
+     {{Kind::kOverInPlaceLimit, kNoise}, {Kind::kStreamUndecodable, kNoise}}},
+    {"EmptyStreamMarkedCompressed",
+     [](auto& p) { Patch(p, kEmpty, [](PackEntry& e) { e.flags = kFlagCompressed; }); },
+     {{Kind::kStreamUndecodable, kEmpty}}},
+};
+INSTANTIATE_TEST_SUITE_P(Damage, VerifyCorruptionTest, testing::ValuesIn(kCorruptionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VerifyPackTest, EveryCutIsReported) {
+  const std::vector<uint8_t> pack = SamplePack();
+  for (size_t length = 0; length < pack.size(); ++length) {
+    const std::vector<uint8_t> cut(pack.begin(), pack.begin() + length);
+    EXPECT_FALSE(VerifyPack(cut).problems.empty()) << "cut at " << length;
+  }
+}
+
+TEST(VerifyPackTest, EveryByteFlipPastHeaderWordsIsReported) {
+  // Header words 0 and 1 mean nothing; every other byte is covered by the
+  // directory CRC or by some entry's dataSum.
+  std::vector<uint8_t> pack = SamplePack();
+  for (size_t offset = 8; offset < pack.size(); ++offset) {
+    pack[offset] ^= 0x80;
+    EXPECT_FALSE(VerifyPack(pack).problems.empty()) << "flip at " << offset;
+    pack[offset] ^= 0x80;
+  }
+}
+
+TEST(VerifyPackTest, SummaryCountsEntriesAndBytes) {
+  const std::vector<uint8_t> pack = SamplePack();
+  const PackSummary summary = VerifyPack(pack).summary;
+  EXPECT_EQ(summary.entryCount, 6u);
+  EXPECT_EQ(summary.directoryCount, 2u);
+  EXPECT_EQ(summary.storedFileCount, 3u);
+  EXPECT_EQ(summary.compressedFileCount, 1u);
+  EXPECT_EQ(summary.unpackedBytes, 3003u + 12 + 0 + 500);
+  EXPECT_EQ(summary.storedBytes, 12u + 0 + 500 + EntryAt(pack, kSky).storedSize);
+  EXPECT_EQ(DescribeSummary(summary),
+            "6 entries (2 directories, 3 stored files, 1 compressed file), 3515 bytes unpacked, " +
+                std::to_string(summary.storedBytes) + " stored");
+}
+
+TEST(DecodeDirectoryTest, KeepsOnlyEntriesInsideTheImage) {
+  const std::vector<uint8_t> pack = SamplePack();
+  EXPECT_EQ(DecodeDirectory(pack).size(), 6u);
+  const std::vector<uint8_t> cut(pack.begin(), pack.begin() + kHeaderSize + 2 * kEntrySize + 23);
+  EXPECT_EQ(DecodeDirectory(cut).size(), 2u);
+  EXPECT_TRUE(DecodeDirectory(std::vector<uint8_t>(pack.begin(), pack.begin() + 10)).empty());
+}
+
+}  // namespace
+}  // namespace packformat
