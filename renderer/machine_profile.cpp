@@ -99,7 +99,7 @@ class ProfileParser {
       profile_->adapters.back().name = std::string(restOfLine);
       return true;
     }
-    if (profile_->adapters.empty()) return Fail("'" + std::string(keyword) + "' before any adapter");
+    if (profile_->adapters.empty()) return Fail("'", keyword, "' before any adapter");
     ProfileAdapter& adapter = profile_->adapters.back();
     if (keyword == "desktop") return Desktop(adapter, arguments);
     if (keyword == "mode") return Modes(adapter, arguments);
@@ -108,9 +108,9 @@ class ProfileParser {
                                                     "display", "depthstencil", "depthformat"};
     if (std::find(std::begin(kDeviceKeywords), std::end(kDeviceKeywords), keyword) ==
         std::end(kDeviceKeywords)) {
-      return Fail("unknown keyword '" + std::string(keyword) + "'");
+      return Fail("unknown keyword '", keyword, "'");
     }
-    if (adapter.devices.empty()) return Fail("'" + std::string(keyword) + "' before any device");
+    if (adapter.devices.empty()) return Fail("'", keyword, "' before any device");
     ProfileDevice& device = adapter.devices.back();
     if (keyword == "caps2") return Number(arguments, &device.caps.caps2);
     if (keyword == "devcaps") return Number(arguments, &device.caps.devCaps);
@@ -123,8 +123,9 @@ class ProfileParser {
   const std::string& reason() const { return reason_; }
 
  private:
-  bool Fail(std::string reason) {
-    reason_ = std::move(reason);
+  // Sets the reason from its pieces; always false.
+  bool Fail(std::string_view reason, std::string_view word = {}, std::string_view after = {}) {
+    reason_.assign(reason).append(word).append(after);
     return false;
   }
 
@@ -143,8 +144,7 @@ class ProfileParser {
       return Fail("expected: mode <format> <refresh> <width>x<height>...");
     }
     for (std::size_t i = 2; i < arguments.size(); ++i) {
-      if (!ParseSize(arguments[i], &mode.width, &mode.height))
-        return Fail("bad size '" + std::string(arguments[i]) + "'");
+      if (!ParseSize(arguments[i], &mode.width, &mode.height)) return Fail("bad size '", arguments[i], "'");
       adapter.modes.push_back(mode);
     }
     return true;
@@ -185,7 +185,7 @@ class ProfileParser {
     if (arguments.empty()) return Fail("expected at least one format");
     for (std::string_view word : arguments) {
       u32 format = 0;
-      if (!ParseFormat(word, &format)) return Fail("unknown format '" + std::string(word) + "'");
+      if (!ParseFormat(word, &format)) return Fail("unknown format '", word, "'");
       formats->push_back(format);
     }
     return true;
@@ -227,7 +227,8 @@ i32 ParseMachineProfile(std::string_view text, MachineProfile* profile, std::str
     words.erase(words.begin());
     const std::string_view rest = Trim(line.substr(line.find(keyword) + keyword.size()));
     if (!parser.Statement(keyword, words, rest)) {
-      if (error != nullptr) *error = "line " + std::to_string(lineNumber) + ": " + parser.reason();
+      if (error != nullptr)
+        error->assign("line ").append(std::to_string(lineNumber)).append(": ").append(parser.reason());
       return 0;
     }
   }

@@ -92,42 +92,51 @@ class RecordingRenderer : public Renderer {
   std::string call;
 
   i32 DrawText(i32 x, i32 y, const char* text, u32 colour) override {
-    return Record("DrawText " + Ints({x, y}) + " " + text + " " + Hex(colour));
+    return Record({"DrawText", Ints({x, y}), text, Hex(colour)});
   }
   i32 DrawLine(i32 x1, i32 y1, i32 x2, i32 y2, u32 colour) override {
-    return Record("DrawLine " + Ints({x1, y1, x2, y2}) + " " + Hex(colour));
+    return Record({"DrawLine", Ints({x1, y1, x2, y2}), Hex(colour)});
   }
   i32 FillRect(i32 x1, i32 y1, i32 x2, i32 y2, u32 colour) override {
-    return Record("FillRect " + Ints({x1, y1, x2, y2}) + " " + Hex(colour));
+    return Record({"FillRect", Ints({x1, y1, x2, y2}), Hex(colour)});
   }
   i32 DrawImage(i32 x1, i32 y1, i32 x2, i32 y2, f32 tu1, f32 tv1, f32 tu2, f32 tv2, u32 colour,
                 const Material* material) override {
-    return Record("DrawImage " + Ints({x1, y1, x2, y2}) + " " + Floats({tu1, tv1, tu2, tv2}) + " " +
-                  Hex(colour) + Pointer(material));
+    return Record(
+        {"DrawImage", Ints({x1, y1, x2, y2}), Floats({tu1, tv1, tu2, tv2}), Hex(colour), Name(material)});
   }
   i32 DrawImageWhole(i32 x1, i32 y1, i32 x2, i32 y2, u32 colour, const Material* material) override {
-    return Record("DrawImageWhole " + Ints({x1, y1, x2, y2}) + " " + Hex(colour) + Pointer(material));
+    return Record({"DrawImageWhole", Ints({x1, y1, x2, y2}), Hex(colour), Name(material)});
   }
   i32 DrawImagePixelExact(i32 x1, i32 y1, i32 x2, i32 y2, f32 tu1, f32 tv1, f32 tu2, f32 tv2, u32 colour,
                           const Material* material) override {
-    return Record("DrawImagePixelExact " + Ints({x1, y1, x2, y2}) + " " + Floats({tu1, tv1, tu2, tv2}) + " " +
-                  Hex(colour) + Pointer(material));
+    return Record({"DrawImagePixelExact", Ints({x1, y1, x2, y2}), Floats({tu1, tv1, tu2, tv2}), Hex(colour),
+                   Name(material)});
   }
   i32 FillTriangle(const Triangle* triangle, u32 argument) override {
-    return Record("FillTriangle " + Points(triangle->points, 3) + " " + Hex(argument));
+    return Record({"FillTriangle", Points(triangle->points, 3), Hex(argument)});
   }
   i32 FillQuad(const Quad* quad, u32 argument1, u32 argument2) override {
-    return Record("FillQuad " + Points(quad->points, 4) + " " + Hex(argument1) + " " + Hex(argument2));
+    return Record({"FillQuad", Points(quad->points, 4), Hex(argument1), Hex(argument2)});
   }
 
  private:
-  i32 Record(std::string text) {
-    call = std::move(text);
+  // Joins the words with spaces.
+  static std::string Words(std::initializer_list<std::string> words) {
+    std::string text;
+    for (const std::string& word : words) {
+      if (!text.empty()) text += ' ';
+      text += word;
+    }
+    return text;
+  }
+  i32 Record(std::initializer_list<std::string> words) {
+    call = Words(words);
     return 7;  // a result the variants must pass back unchanged
   }
   static std::string Ints(std::initializer_list<i32> values) {
     std::string text;
-    for (i32 value : values) text += (text.empty() ? "" : " ") + std::to_string(value);
+    for (i32 value : values) text = Words({text, std::to_string(value)});
     return text;
   }
   static std::string Floats(std::initializer_list<f32> values) {
@@ -135,13 +144,13 @@ class RecordingRenderer : public Renderer {
     for (f32 value : values) {
       char number[32];
       std::snprintf(number, sizeof number, "%.9g", value);
-      text += (text.empty() ? "" : " ") + std::string(number);
+      text = Words({text, number});
     }
     return text;
   }
   static std::string Points(const Vector3* points, int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += (i ? " " : "") + Floats({points[i].x, points[i].y, points[i].z});
+    for (int i = 0; i < count; ++i) text = Words({text, Floats({points[i].x, points[i].y, points[i].z})});
     return text;
   }
   static std::string Hex(u32 value) {
@@ -149,7 +158,7 @@ class RecordingRenderer : public Renderer {
     std::snprintf(text, sizeof text, "%X", value);
     return text;
   }
-  static std::string Pointer(const Material* material) { return material ? " material" : " none"; }
+  static std::string Name(const Material* material) { return material ? "material" : "none"; }
 };
 
 const Material* const kSomeMaterial = reinterpret_cast<const Material*>(16);
