@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "renderer/renderer_test_support.h"
 
 namespace engine {
@@ -68,6 +72,38 @@ TEST(D3D8Renderer, WithoutDirect3DConstructsAndEnumeratesNothing) {
   }
   EXPECT_EQ(library->createdCount(), 0);
 }
+
+#ifndef _WIN32
+// Without Direct3D the default renderer answers from the profile named by
+// DUSKRUN_MACHINE_PROFILE; here the one recorded under wine. The order of the
+// equal-keyed reference modes is the one wine's own run showed.
+TEST(D3D8Renderer, DefaultConstructionReadsTheNamedMachineProfile) {
+  setenv("DUSKRUN_MACHINE_PROFILE", DUSKRUN_RENDERER_TESTDATA "/wine-virtual-desktop.profile", 1);
+  D3D8Renderer renderer;
+  ASSERT_NE(renderer.direct3d, nullptr);
+  ASSERT_EQ(renderer.EnumerateDevices(640, 480, 16, 0, 1), 1);
+
+  const std::string name = "Wine Virtual Desktop Adapter";
+  const char* resolutions[] = {"640x480",  "768x576",  "800x600",  "1024x768", "1152x864",
+                               "1280x720", "1280x800", "1280x960", "1280x1024"};
+  std::vector<std::string> expected{name + " [TnL HAL] - Windowed"};
+  for (const char* resolution : resolutions) {
+    for (const char* bits : {"x16", "x32"}) expected.push_back(name + " [TnL HAL] - " + resolution + bits);
+  }
+  expected.push_back(name + " [REF] - Windowed");
+  const char* referenceBits[] = {"x32", "x16", "x16", "x32", "x32", "x16", "x16", "x32", "x32",
+                                 "x16", "x16", "x32", "x32", "x16", "x16", "x32", "x32", "x16"};
+  for (int i = 0; i < 18; ++i) expected.push_back(name + " [REF] - " + resolutions[i / 2] + referenceBits[i]);
+
+  std::vector<std::string> texts;
+  renderer.descriptions.Rewind();
+  while (const DeviceDescription* description = renderer.descriptions.Next())
+    texts.push_back(description->text);
+  EXPECT_EQ(texts, expected);
+  EXPECT_EQ(renderer.SelectDefaultDevice(), 1);
+  EXPECT_EQ(renderer.selected.depthStencilFormat, d3d::kFormatD16);
+}
+#endif
 
 }  // namespace
 }  // namespace engine
