@@ -163,7 +163,7 @@ int32_t CZFile::ReadBytes(uint8_t* destination, uint64_t length) {
     if (uint64_t{subPosition} + length > size) return 0;
     CZFile& packFile = pack->packFile;
     const uint64_t start = uint64_t{entry->dataOffset} + subPosition;
-    if (start > UINT32_MAX || !packFile.Seek(static_cast<uint32_t>(start))) {
+    if (start > UINT32_MAX || !packFile.SeekForRead(static_cast<uint32_t>(start))) {
       error = kErrorCannotRead;
       return 0;
     }
@@ -238,6 +238,15 @@ int32_t CZFile::Seek(uint32_t position) {
     return 1;
   }
   return stream && StreamSeek(stream, position) ? 1 : 0;
+}
+
+int32_t CZFile::SeekForRead(uint32_t position) {
+  // Sequential reads find the pack file in place already; a needless seek
+  // would make the C stream drop and refill its buffer. A stream with its
+  // end-of-file or error indicator set is always seeked, which clears them.
+  const bool clean = !stream || (!std::feof(stream) && !std::ferror(stream));
+  if (clean && !WriteBufferAttached() && Tell() == position) return 1;
+  return Seek(position);
 }
 
 uint32_t CZFile::Tell() {

@@ -101,6 +101,8 @@ class CZFile {
   void CloseAndReset();
   int32_t Fail(int32_t code);
   bool WriteBufferAttached() const { return writeBuffer != nullptr && writeBufferSize > 0; }
+  // Seek for a read of the pack file: skipped when the stream already stands there.
+  int32_t SeekForRead(uint32_t position);
   // Reads length bytes from whichever source is open; the unchecked-length core of Read.
   int32_t ReadBytes(uint8_t* destination, uint64_t length);
   // Makes the memory image: the caller's buffer when it holds `needed` bytes

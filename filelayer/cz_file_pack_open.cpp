@@ -90,7 +90,7 @@ int32_t CZFile::OpenCompressedEntry(const OpenRequest& request) {
   const uint32_t storedSize = entry->storedSize;
   if (storedSize > capacity) return Fail(kErrorCannotRead);
   uint8_t* stored = memory + (capacity - storedSize) / 64 * 64;
-  if (!packFile.Seek(entry->dataOffset) || !packFile.ReadBytes(stored, storedSize)) {
+  if (!packFile.SeekForRead(entry->dataOffset) || !packFile.ReadBytes(stored, storedSize)) {
     return Fail(kErrorCannotRead);
   }
   if (packformat::Summ(stored, storedSize) != entry->dataSum) return Fail(kErrorCannotRead);
@@ -110,7 +110,8 @@ int32_t CZFile::OpenStoredEntry(const OpenRequest& request) {
     std::memcpy(memory, data, size);
   } else {
     CZFile& packFile = pack->packFile;
-    if (!packFile.Seek(entry->dataOffset) || !packFile.ReadBytes(memory, size)) return Fail(kErrorCannotRead);
+    if (!packFile.SeekForRead(entry->dataOffset) || !packFile.ReadBytes(memory, size))
+      return Fail(kErrorCannotRead);
   }
   pack = nullptr;
   entry = nullptr;
