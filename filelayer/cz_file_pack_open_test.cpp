@@ -216,6 +216,7 @@ struct DamagedEntryCase {
   int32_t loadToMemory;
   std::function<void(PackOpenTest&)> beforeMount;
   bool cutFileAfterMount;
+  bool readsPackFile;  // false: refused before any read of the pack file
 };
 void PrintTo(const DamagedEntryCase& c, std::ostream* out) { *out << c.label; }
 
@@ -231,6 +232,10 @@ class DamagedEntryTest : public PackOpenTest, public testing::WithParamInterface
     });
   }
   // storedSize one past what the in-place scheme can hold, with the bytes there.
+  // unpackedSize past what the stream decodes to: the image would keep a tail nobody wrote.
+  static void OverstateUnpackedSize(PackOpenTest& t) {
+    t.ChangeEntry(kReadmeIndex, [](PackEntry& e) { e.unpackedSize += 10; });
+  }
   static void OversizeStoredSize(PackOpenTest& t) {
     t.ChangeEntry(kReadmeIndex, [&t](PackEntry& e) {
       e.storedSize = static_cast<uint32_t>(packformat::InPlaceCapacity(e.unpackedSize) + 1);
@@ -248,30 +253,39 @@ TEST_P(DamagedEntryTest, FailsWithCannotReadAndFreesTheImage) {
     std::filesystem::resize_file(directory_.Path("sample.pak"),
                                  FirstPack().entries[kReadmeIndex].dataOffset + 10);
   const int liveBefore = test::LiveOwnedImages();
+  // Disk reads of the pack file announce each chunk to the progress callback.
+  static int chunksRead;
+  chunksRead = 0;
+  fileLayerSettings.progressCallback = [](int stage) { chunksRead += stage; };
   CZFile file;
   EXPECT_EQ(file.Open(Name(c.name).c_str(), kModeRead, c.loadToMemory), 0);
   EXPECT_EQ(file.error, kErrorCannotRead);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(test::LiveOwnedImages(), liveBefore);
+  EXPECT_EQ(chunksRead > 0, c.readsPackFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedEntryTest,
-    testing::Values(DamagedEntryCase{"stored bytes no longer match dataSum, from disk", MountKind::kDiskFile,
-                                     "text/readme.txt", 0, DamagedEntryTest::FlipStoredByte, false},
-                    DamagedEntryCase{"stream cut short, from disk", MountKind::kDiskFile, "text/readme.txt",
-                                     0, DamagedEntryTest::CutStream, false},
-                    DamagedEntryCase{"stream cut short, in-memory pack", MountKind::kImage, "text/readme.txt",
-                                     0, DamagedEntryTest::CutStream, false},
-                    DamagedEntryCase{"storedSize past the in-place capacity, from disk", MountKind::kDiskFile,
-                                     "text/readme.txt", 0, DamagedEntryTest::OversizeStoredSize, false},
-                    DamagedEntryCase{"storedSize past the in-place capacity, in-memory pack",
-                                     MountKind::kImage, "text/readme.txt", 0,
-                                     DamagedEntryTest::OversizeStoredSize, false},
-                    DamagedEntryCase{"pack file cut after mounting, compressed", MountKind::kDiskFile,
-                                     "text/readme.txt", 0, nullptr, true},
-                    DamagedEntryCase{"pack file cut after mounting, stored loaded", MountKind::kDiskFile,
-                                     "textures/sky.tga", 1, nullptr, true}));
+    testing::Values(
+        DamagedEntryCase{"stored bytes no longer match dataSum, from disk", MountKind::kDiskFile,
+                         "text/readme.txt", 0, DamagedEntryTest::FlipStoredByte, false, true},
+        DamagedEntryCase{"stream cut short, from disk", MountKind::kDiskFile, "text/readme.txt", 0,
+                         DamagedEntryTest::CutStream, false, true},
+        DamagedEntryCase{"stream cut short, in-memory pack", MountKind::kImage, "text/readme.txt", 0,
+                         DamagedEntryTest::CutStream, false, false},
+        DamagedEntryCase{"stream decodes to less than unpackedSize, from disk", MountKind::kDiskFile,
+                         "text/readme.txt", 0, DamagedEntryTest::OverstateUnpackedSize, false, true},
+        DamagedEntryCase{"stream decodes to less than unpackedSize, in-memory pack", MountKind::kImage,
+                         "text/readme.txt", 0, DamagedEntryTest::OverstateUnpackedSize, false, false},
+        DamagedEntryCase{"storedSize past the in-place capacity, from disk", MountKind::kDiskFile,
+                         "text/readme.txt", 0, DamagedEntryTest::OversizeStoredSize, false, false},
+        DamagedEntryCase{"storedSize past the in-place capacity, in-memory pack", MountKind::kImage,
+                         "text/readme.txt", 0, DamagedEntryTest::OversizeStoredSize, false, false},
+        DamagedEntryCase{"pack file cut after mounting, compressed", MountKind::kDiskFile, "text/readme.txt",
+                         0, nullptr, true, true},
+        DamagedEntryCase{"pack file cut after mounting, stored loaded", MountKind::kDiskFile,
+                         "textures/sky.tga", 1, nullptr, true, true}));
 
 TEST_F(PackOpenTest, SubFileReadFailsWhenThePackFileShrinks) {
   ASSERT_EQ(MountSample(MountKind::kDiskFile), 1);

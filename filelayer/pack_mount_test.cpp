@@ -143,6 +143,9 @@ TEST(MountTest, PreloadTableHoldsTheChosenEntries) {
     EXPECT_EQ(pack.PreloadedData(entry), pack.preloadSlots[slot].data);
     EXPECT_EQ(packformat::Summ(pack.preloadSlots[slot].data, entry->storedSize), entry->dataSum);
   }
+  // A slot that holds fewer bytes than its entry's readers take serves nothing.
+  pack.preloadSlots[1].dataSize -= 1;
+  EXPECT_EQ(pack.PreloadedData(pack.preloadSlots[1].entry), nullptr);
   // Entries outside the table are not preloaded, whatever their slot number says.
   PackEntry& root = pack.entries[0];
   root.flags |= packformat::kFlagPreloaded;
