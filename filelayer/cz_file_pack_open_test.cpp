@@ -198,8 +198,9 @@ TEST_F(PackOpenTest, DamagedPreloadSlotIsDroppedWithOneLine) {
     uint32_t capacity = static_cast<uint32_t>(buffer.size());
     CZFile file;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(file.Open(name.c_str(), kModeRead, 0, 0, buffer.data(), &capacity), 1);
+    const int32_t result = file.Open(name.c_str(), kModeRead, 0, 0, buffer.data(), &capacity);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    ASSERT_EQ(result, 1);
     EXPECT_EQ(capacity, readme_.size());
     EXPECT_TRUE(std::equal(readme_.begin(), readme_.end(), file.memory));
     EXPECT_FALSE(entry.flags & packformat::kFlagPreloaded);
