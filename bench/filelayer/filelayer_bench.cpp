@@ -91,13 +91,23 @@ void BM_SubFileRead(benchmark::State& state) {
   fileLayerSettings = {};
 }
 
+// state.range(0): bytes per read. state.range(1): 0 seeks to the range on a
+// fresh stream; 1 first reads header and directory through the stream, as a
+// mounted pack's stream has, and leaves the stream buffer as that leaves it.
 void BM_FreadSameRange(benchmark::State& state) {
   BenchData& data = Data();
   const size_t piece = static_cast<size_t>(state.range(0));
+  const bool afterDirectory = state.range(1) != 0;
   std::vector<uint8_t> out(piece);
+  std::vector<uint8_t> directory(data.storedEntry.dataOffset);
   for (auto _ : state) {
     std::FILE* file = std::fopen(data.storedPackPath.c_str(), "rb");
-    std::fseek(file, static_cast<long>(data.storedEntry.dataOffset), SEEK_SET);
+    if (afterDirectory) {
+      std::fread(directory.data(), 1, packformat::kHeaderSize, file);
+      std::fread(directory.data(), 1, directory.size() - packformat::kHeaderSize, file);
+    } else {
+      std::fseek(file, static_cast<long>(data.storedEntry.dataOffset), SEEK_SET);
+    }
     for (size_t done = 0; done < kStoredSize; done += piece) {
       if (std::fread(out.data(), 1, piece, file) != piece) {
         state.SkipWithError("fread failed");
@@ -162,7 +172,11 @@ void BM_Lookup10000Names(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SubFileRead)->Arg(kStoredSize)->Arg(kSmallPiece)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreadSameRange)->Arg(kStoredSize)->Arg(kSmallPiece)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreadSameRange)
+    ->Args({kStoredSize, 0})
+    ->Args({kSmallPiece, 0})
+    ->Args({kSmallPiece, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCompressedFromDisk)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLzoDecompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup10000Names)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -197,9 +211,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   reporter.PrintRatio("sub-file read / fread (64 MiB, one read)", "BM_SubFileRead/67108864",
-                      "BM_FreadSameRange/67108864");
-  reporter.PrintRatio("sub-file read / fread (64 MiB, 64 KiB reads)", "BM_SubFileRead/65536",
-                      "BM_FreadSameRange/65536");
+                      "BM_FreadSameRange/67108864/0");
+  reporter.PrintRatio("sub-file read / fread (64 KiB reads, fresh stream)", "BM_SubFileRead/65536",
+                      "BM_FreadSameRange/65536/0");
+  reporter.PrintRatio("sub-file read / fread (64 KiB reads, after directory)", "BM_SubFileRead/65536",
+                      "BM_FreadSameRange/65536/1");
   reporter.PrintRatio("compressed open, caller buffer / bare LZO1X", "BM_OpenCompressedFromDisk/1",
                       "BM_BareLzoDecompress");
   reporter.PrintRatio("compressed open, owned image / bare LZO1X", "BM_OpenCompressedFromDisk/0",
