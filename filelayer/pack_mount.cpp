@@ -96,7 +96,7 @@ int32_t FinishMount(PackRegistry& registry, std::unique_ptr<MountedPack> pack, s
   registry.Normalize(path);
   while (!path.empty() && path.back() == '/') path.pop_back();
   pack->mountPath = std::move(path);
-  registry.mountedPacks.Append(std::move(pack));
+  registry.mountedPacks.Append(pack.release());
   return 1;
 }
 

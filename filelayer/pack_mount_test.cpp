@@ -106,7 +106,7 @@ TEST_P(MountRefusalTest, RefusesTheDamagedPack) {
   PackRegistry registry;
   EXPECT_EQ(test::MountTestPack(registry, directory, kind, pack, "data", c.preloadNames), 0);
   EXPECT_EQ(registry.mountError, c.expected);
-  EXPECT_EQ(registry.mountedPacks.Count(), 0u);
+  EXPECT_EQ(registry.mountedPacks.count, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, MountRefusalTest,
@@ -199,7 +199,7 @@ TEST(MountTest, UnmountAllForgetsEveryPack) {
   ASSERT_EQ(MountPackImage(registry, SamplePack(), "b"), 1);
   ASSERT_TRUE(registry.Exists("b/sky.tga"));
   UnmountAll(registry);
-  EXPECT_EQ(registry.mountedPacks.Count(), 0u);
+  EXPECT_EQ(registry.mountedPacks.count, 0u);
   EXPECT_FALSE(registry.Exists("a/sky.tga"));
   EXPECT_FALSE(registry.Exists("b/sky.tga"));
 }

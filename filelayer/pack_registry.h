@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "filelayer/cz_file.h"
-#include "filelayer/ordered_list.h"
 #include "packformat/pack_format.h"
+#include "renderer/owned_list.h"
 
 namespace filelayer {
 
@@ -81,9 +81,9 @@ class PackRegistry {
   // The first mounted pack whose directory holds entry at index 1 or higher.
   MountedPack* FindPackOfEntry(const packformat::PackEntry* entry);
 
-  std::string currentDirectory;           // normalized: empty, beginning with '/', or containing ':'
-  OrderedList<MountedPack> mountedPacks;  // earlier packs take precedence
-  int32_t mountError = 0;                 // MountError of the last mount (pack_mount.h)
+  std::string currentDirectory;  // normalized: empty, beginning with '/', or containing ':'
+  engine::OwnedList<MountedPack, engine::ListOwnership::kPlainRecords> mountedPacks;  // earlier packs first
+  int32_t mountError = 0;  // MountError of the last mount (pack_mount.h)
 };
 
 // Steps 1 and 2 of normalization: '\' becomes '/' and A-Z become a-z.
