@@ -1,0 +1,93 @@
+// packcat: a small host of the File layer. It mounts one pack under a mount
+// path, then opens names through CZFile exactly as the engine does (packs
+// first, the disk after) and reports what each open gave.
+//
+//   packcat [--memory] [--preload NAME]... [--cwd DIR] [--print] PACK MOUNT NAME...
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "filelayer/cz_file.h"
+#include "filelayer/file_settings.h"
+#include "filelayer/pack_mount.h"
+#include "packformat/checksums.h"
+
+namespace {
+
+struct Arguments {
+  filelayer::MountOptions mount;
+  const char* currentDirectory = nullptr;
+  bool print = false;
+  const char* pack = nullptr;
+  const char* mountPath = nullptr;
+  std::vector<const char*> names;
+};
+
+bool ParseArguments(int argc, char** argv, Arguments& args) {
+  int i = 1;
+  for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    if (std::strcmp(argv[i], "--memory") == 0) {
+      args.mount.loadToMemory = 1;
+    } else if (std::strcmp(argv[i], "--print") == 0) {
+      args.print = true;
+    } else if (std::strcmp(argv[i], "--preload") == 0 && i + 1 < argc) {
+      args.mount.preloadNames.push_back(argv[++i]);
+    } else if (std::strcmp(argv[i], "--cwd") == 0 && i + 1 < argc) {
+      args.currentDirectory = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  if (argc - i < 3) return false;
+  args.pack = argv[i];
+  args.mountPath = argv[i + 1];
+  for (i += 2; i < argc; ++i) args.names.push_back(argv[i]);
+  return true;
+}
+
+// Opens one name as a loaded image and reports where it came from.
+bool Report(const char* name, filelayer::PackRegistry& registry, bool print) {
+  // FileExists without packOnly also answers for the disk; ask the registry
+  // alone to tell the two apart.
+  const bool inPack = registry.Exists(name);
+  filelayer::CZFile file;
+  if (!file.Open(name, filelayer::kModeRead, 1)) {
+    std::printf("%s: not opened, error %d\n", name, file.error);
+    return false;
+  }
+  std::printf("%s: %u bytes from the %s, SUMM=%08X\n", name, file.size, inPack ? "pack" : "disk",
+              packformat::Summ(file.memory, file.size));
+  if (print) {
+    std::fwrite(file.memory, 1, file.size, stdout);
+    if (file.size != 0 && file.memory[file.size - 1] != '\n') std::putchar('\n');
+  }
+  file.Close();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (!ParseArguments(argc, argv, args)) {
+    std::printf("Usage: packcat [--memory] [--preload NAME]... [--cwd DIR] [--print] PACK MOUNT NAME...\n");
+    return 2;
+  }
+  filelayer::PackRegistry registry;
+  if (args.currentDirectory != nullptr && !filelayer::SetCurrentDirectory(registry, args.currentDirectory)) {
+    std::printf("packcat: %s cannot be the current directory\n", args.currentDirectory);
+    return 2;
+  }
+  if (!filelayer::MountPackFile(registry, args.pack, args.mountPath, args.mount)) {
+    std::printf("packcat: %s refused, mount error %d\n", args.pack, registry.mountError);
+    return 1;
+  }
+  filelayer::fileLayerSettings.packRegistry = &registry;
+  std::printf("mounted %s at '%s'%s\n", args.pack, args.mountPath, args.mount.loadToMemory ? " in memory" : "");
+  bool allOpened = true;
+  for (const char* name : args.names) allOpened = Report(name, registry, args.print) && allOpened;
+  filelayer::fileLayerSettings.packRegistry = nullptr;
+  filelayer::UnmountAll(registry);
+  return allOpened ? 0 : 1;
+}
