@@ -18,6 +18,9 @@ struct ExpandRun {
   const ToolContext& context;
   std::span<const uint8_t> pack;
   const char* dataDirectory;
+  // Every numbered file sits directly in the data directory, so its missing
+  // directories are created once, before the first file that gets that far.
+  bool directoriesCreated = false;
 };
 
 // The bytes at dataOffset that expand reads: the stored stream of a compressed
@@ -57,7 +60,7 @@ bool WriteStored(MessageOutput& out, const PackEntry& entry, uint32_t kind, cons
   return written;
 }
 
-void ExpandEntry(const ExpandRun& run, uint32_t index, const PackEntry& entry) {
+void ExpandEntry(ExpandRun& run, uint32_t index, const PackEntry& entry) {
   const uint32_t kind = packformat::EntryKind(entry);
   MessageOutput& out = run.context.out;
   char name[kMaxPath];
@@ -67,7 +70,10 @@ void ExpandEntry(const ExpandRun& run, uint32_t index, const PackEntry& entry) {
     out.Printf(kEntryOutsidePack, index);
     return;
   }
-  CreateDirectoriesFor(run.context.platform, name);
+  if (!run.directoriesCreated) {
+    CreateDirectoriesFor(run.context.platform, name);
+    run.directoriesCreated = true;
+  }
 
   if (std::unique_ptr<FileStream> existing = run.context.files.Open(name, FileMode::kRead)) {
     out.Printf(kFileAlreadyExists, name);
@@ -113,7 +119,7 @@ bool ExpandPackImage(const ToolContext& context, std::span<const uint8_t> pack, 
   out.Printf(kDirectoryLine, header.directoryCrc,
              packformat::Summ(directory, static_cast<size_t>(directoryLength)));
 
-  const ExpandRun run{context, pack, dataDirectory};
+  ExpandRun run{context, pack, dataDirectory};
   for (uint32_t index = 0; index < header.entryCount; ++index) {
     const PackEntry entry = packformat::DecodeEntry(directory + uint64_t{packformat::kEntrySize} * index);
     if (packformat::EntryKind(entry) == packformat::kKindDirectory) continue;

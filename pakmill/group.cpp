@@ -58,11 +58,7 @@ bool PackDataFile(const ToolContext& context, FileStream& pack, const char* name
   if (!file || !file->SeekToEnd()) return false;
   const int64_t length = file->Position();
   if (length < 0 || !file->SeekTo(0)) return false;
-  if (!pack.SeekToEnd()) {
-    out.Printf(kCannotAppend, name);
-    return false;
-  }
-  const int64_t dataOffset = pack.Position();
+  const int64_t dataOffset = pack.SeekToEnd() ? pack.Position() : -1;
   if (dataOffset < 0) {
     out.Printf(kCannotAppend, name);
     return false;

@@ -104,7 +104,8 @@ class PakmillTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  std::string Path(const std::string& relative) const { return (root_ / relative).string(); }
+  // root_/relative with this platform's separators.
+  std::string Path(const std::string& relative) const { return (root_ / relative).make_preferred().string(); }
 
   std::string NumberedName(uint32_t index, const std::string& dataDirectory) const {
     char name[16];

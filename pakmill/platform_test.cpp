@@ -26,7 +26,10 @@ class PlatformTest : public testing::Test {
   }
   void TearDown() override {
     platform_.SetWorkingDirectory(saved_);
-    fs::remove_all(root_);
+    // Windows keeps a mapped file until the process ends (mappings are never
+    // undone), so it may stay behind; the next run's SetUp removes it.
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
   }
 
   std::string Path(const char* name) const { return (root_ / name).string(); }

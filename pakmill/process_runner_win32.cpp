@@ -58,7 +58,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   const HANDLE input = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
 
   std::string commandLine = QuoteArgument(program);
-  for (const std::string& argument : arguments) commandLine += " " + QuoteArgument(argument);
+  for (const std::string& argument : arguments) {
+    commandLine += ' ';
+    commandLine += QuoteArgument(argument);
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -93,7 +96,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 std::string HostPath(const std::string& buildPath) {
   if (buildPath.empty() || buildPath[0] != '/') return buildPath;
   // wine shows the Unix root as drive Z:.
-  std::string path = "Z:" + buildPath;
+  std::string path = "Z:";
+  path += buildPath;
   for (char& c : path) {
     if (c == '/') c = '\\';
   }

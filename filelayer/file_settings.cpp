@@ -1,0 +1,7 @@
+#include "filelayer/file_settings.h"
+
+namespace filelayer {
+
+FileLayerSettings fileLayerSettings;
+
+}  // namespace filelayer

@@ -1,0 +1,47 @@
+#include "filelayer/image_allocation_tracker.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// A fixed table, so that tracking never allocates. The tests hold few images.
+constexpr int kTrackedBlocks = 64;
+void* trackedBlocks[kTrackedBlocks];
+
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (!block) return nullptr;
+  for (void*& slot : trackedBlocks) {
+    if (!slot) {
+      slot = block;
+      break;
+    }
+  }
+  return block;
+}
+
+void operator delete[](void* block) noexcept {
+  if (!block) return;
+  for (void*& slot : trackedBlocks) {
+    if (slot == block) {
+      slot = nullptr;
+      break;
+    }
+  }
+  std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept { operator delete[](block); }
+
+namespace filelayer::test {
+
+int LiveOwnedImages() {
+  int live = 0;
+  for (void* slot : trackedBlocks) live += slot != nullptr;
+  return live;
+}
+
+}  // namespace filelayer::test

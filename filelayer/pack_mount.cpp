@@ -1,0 +1,144 @@
+#include "filelayer/pack_mount.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "packformat/checksums.h"
+#include "packformat/pack_tree.h"
+
+namespace filelayer {
+namespace {
+
+using packformat::PackEntry;
+
+// The largest piece handed to CZFile::Read, whose length is an i32.
+constexpr uint32_t kLargestRead = 1u << 30;
+
+bool ReadAt(CZFile& file, uint32_t offset, uint8_t* destination, uint64_t length) {
+  if (!file.Seek(offset)) return false;
+  for (uint64_t done = 0; done < length;) {
+    const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(kLargestRead, length - done));
+    if (!file.Read(destination + done, static_cast<int32_t>(piece))) return false;
+    done += piece;
+  }
+  return true;
+}
+
+MountError ProblemError(packformat::PackProblemKind kind) {
+  return kind == packformat::PackProblemKind::kChildRangeOutside ? kMountChildRangeOutside
+                                                                 : kMountDataRangeOutside;
+}
+
+// Reads and checks the header and directory into pack.entries.
+MountError LoadDirectory(MountedPack& pack) {
+  CZFile& file = pack.packFile;
+  uint8_t headerBytes[packformat::kHeaderSize];
+  if (file.size < packformat::kHeaderSize) return kMountHeaderTooShort;
+  if (!ReadAt(file, 0, headerBytes, sizeof headerBytes)) return kMountCannotRead;
+  const packformat::PackHeader header = packformat::DecodeHeader(headerBytes);
+  if (packformat::CheckDirectoryFit(file.size, header.entryCount) != packformat::DirectoryFit::kFits) {
+    return kMountDirectoryTooShort;
+  }
+  if (header.entryCount == 0) return kMountNoRootDirectory;
+
+  // The fit check bounds the directory by the file's length.
+  std::vector<uint8_t> directory(uint64_t{packformat::kEntrySize} * header.entryCount);
+  if (!ReadAt(file, packformat::kHeaderSize, directory.data(), directory.size())) return kMountCannotRead;
+  if (packformat::Crc32(directory.data(), directory.size()) != header.directoryCrc) {
+    return kMountDirectoryCrcMismatch;
+  }
+  pack.entries.resize(header.entryCount);
+  for (uint32_t i = 0; i < header.entryCount; ++i) {
+    PackEntry& entry = pack.entries[i];
+    entry = packformat::DecodeEntry(directory.data() + uint64_t{packformat::kEntrySize} * i);
+    // Only the preload table may mark an entry as preloaded.
+    entry.flags &= static_cast<uint8_t>(~packformat::kFlagPreloaded);
+  }
+  if (!packformat::IsDirectory(pack.entries[0])) return kMountNoRootDirectory;
+  const std::vector<packformat::PackProblem> problems =
+      packformat::FindDirectoryProblems(pack.entries, file.size);
+  if (!problems.empty()) return ProblemError(problems.front().kind);
+  return kMountOk;
+}
+
+MountError FillPreloadTable(MountedPack& pack, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::string path = name;
+    ConvertSeparatorsAndCase(path);
+    const uint32_t index = packformat::FindEntry(pack.entries, path);
+    if (index == packformat::kNoEntry || packformat::IsDirectory(pack.entries[index])) {
+      return kMountPreloadNameMissing;
+    }
+    PackEntry& entry = pack.entries[index];
+    if (entry.flags & packformat::kFlagPreloaded) continue;
+    if (pack.preloadSlots.size() >= kDroppedPreloadSlot) return kMountTooManyPreloadSlots;
+    const uint32_t length = packformat::BytesReadFrom(entry);
+    // At least one byte, so that an empty entry's slot still has data.
+    std::vector<uint8_t> bytes(std::max<uint32_t>(length, 1));
+    if (!ReadAt(pack.packFile, entry.dataOffset, bytes.data(), length)) return kMountCannotRead;
+    pack.preloadData.push_back(std::move(bytes));
+    entry.flags |= packformat::kFlagPreloaded;
+    entry.preloadSlot = static_cast<uint16_t>(pack.preloadSlots.size());
+    pack.preloadSlots.push_back(PreloadSlot{&entry, pack.preloadData.back().data(), length, 0});
+  }
+  return kMountOk;
+}
+
+int32_t FinishMount(PackRegistry& registry, std::unique_ptr<MountedPack> pack, std::string_view mountPath,
+                    const std::vector<std::string>& preloadNames) {
+  MountError error = LoadDirectory(*pack);
+  if (error == kMountOk) error = FillPreloadTable(*pack, preloadNames);
+  if (error != kMountOk) {
+    registry.mountError = error;
+    return 0;
+  }
+  std::string path(mountPath);
+  registry.Normalize(path);
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  pack->mountPath = std::move(path);
+  registry.mountedPacks.Append(std::move(pack));
+  return 1;
+}
+
+}  // namespace
+
+int32_t MountPackFile(PackRegistry& registry, const char* packPath, std::string_view mountPath,
+                      const MountOptions& options) {
+  registry.mountError = kMountOk;
+  auto pack = std::make_unique<MountedPack>(registry);
+  if (!pack->packFile.Open(packPath, kModeRead, options.loadToMemory, /*directDisk=*/1)) {
+    registry.mountError = kMountCannotOpen;
+    return 0;
+  }
+  return FinishMount(registry, std::move(pack), mountPath, options.preloadNames);
+}
+
+int32_t MountPackImage(PackRegistry& registry, std::vector<uint8_t> image, std::string_view mountPath,
+                       const std::vector<std::string>& preloadNames) {
+  registry.mountError = kMountOk;
+  if (image.size() > UINT32_MAX) {
+    registry.mountError = kMountCannotOpen;
+    return 0;
+  }
+  if (image.size() < packformat::kHeaderSize) {
+    registry.mountError = kMountHeaderTooShort;
+    return 0;
+  }
+  auto pack = std::make_unique<MountedPack>(registry);
+  pack->image = std::move(image);
+  pack->packFile.OpenImage(pack->image.data(), static_cast<uint32_t>(pack->image.size()));
+  return FinishMount(registry, std::move(pack), mountPath, preloadNames);
+}
+
+int32_t SetCurrentDirectory(PackRegistry& registry, std::string_view directory) {
+  std::string normalized(directory);
+  ConvertSeparatorsAndCase(normalized);
+  while (!normalized.empty() && normalized.back() == '/') normalized.pop_back();
+  if (!normalized.empty() && normalized.front() != '/' && normalized.find(':') == std::string::npos) return 0;
+  registry.currentDirectory = std::move(normalized);
+  return 1;
+}
+
+void UnmountAll(PackRegistry& registry) { registry.mountedPacks.DeleteAll(); }
+
+}  // namespace filelayer

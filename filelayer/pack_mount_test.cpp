@@ -1,0 +1,208 @@
+#include "filelayer/pack_mount.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "filelayer/test_support.h"
+#include "packformat/checksums.h"
+
+namespace filelayer {
+namespace {
+
+using packformat::EntryAt;
+using packformat::PackEntry;
+using packformat::SetEntryAt;
+
+// root (0): maps/ (1), sky.tga (2); maps (1): level1.map (3).
+std::vector<uint8_t> SamplePack() {
+  return test::BuildTestPack({{"sky.tga", false, {1, 2, 3, 4}}, {"maps/level1.map", false, {5, 6}}}, false);
+}
+
+using test::MountKind;
+
+struct DamageCase {
+  const char* label;
+  std::function<void(std::vector<uint8_t>&)> damage;
+  std::vector<std::string> preloadNames;
+  MountError expected;
+};
+
+void SetEntryCount(std::vector<uint8_t>& pack, uint32_t count) {
+  packformat::StoreLittleEndian32(count, pack.data() + 8);
+}
+
+template <typename Change>
+std::function<void(std::vector<uint8_t>&)> ChangeEntry(uint32_t index, Change change) {
+  return [index, change](std::vector<uint8_t>& pack) {
+    PackEntry entry = EntryAt(pack, index);
+    change(entry);
+    SetEntryAt(pack, index, entry);
+    packformat::RefreshDirectoryCrc(pack);
+  };
+}
+
+const DamageCase kDamageCases[] = {
+    {"cut inside the header", [](std::vector<uint8_t>& pack) { pack.resize(10); }, {}, kMountHeaderTooShort},
+    {"cut inside the directory",
+     [](std::vector<uint8_t>& pack) { pack.resize(16 + 24 * 2); },
+     {},
+     kMountDirectoryTooShort},
+    {"entry count past the file",
+     [](std::vector<uint8_t>& pack) { SetEntryCount(pack, 0xFFFFFFFFu); },
+     {},
+     kMountDirectoryTooShort},
+    {"directory byte changed",
+     [](std::vector<uint8_t>& pack) { pack[16 + 24 + 1] ^= 1; },
+     {},
+     kMountDirectoryCrcMismatch},
+    {"no entries",
+     [](std::vector<uint8_t>& pack) {
+       SetEntryCount(pack, 0);
+       packformat::RefreshDirectoryCrc(pack);
+     },
+     {},
+     kMountNoRootDirectory},
+    {"root is a file",
+     ChangeEntry(0,
+                 [](PackEntry& e) {
+                   e.flags = 0;
+                   e.dataOffset = 16;
+                   e.storedSize = 0;
+                 }),
+     {},
+     kMountNoRootDirectory},
+    {"children pass the entry count",
+     ChangeEntry(1, [](PackEntry& e) { e.childCount = 2; }),
+     {},
+     kMountChildRangeOutside},
+    {"child range wraps a u32",
+     ChangeEntry(1, [](PackEntry& e) { e.firstChild = 0xFFFFFFFFu; }),
+     {},
+     kMountChildRangeOutside},
+    {"data passes the end",
+     ChangeEntry(3,
+                 [](PackEntry& e) {
+                   e.storedSize += 1;
+                   e.unpackedSize += 1;
+                 }),
+     {},
+     kMountDataRangeOutside},
+    {"data range wraps a u32",
+     ChangeEntry(2, [](PackEntry& e) { e.dataOffset = 0xFFFFFFFEu; }),
+     {},
+     kMountDataRangeOutside},
+    {"preload a missing name", nullptr, {"none.tga"}, kMountPreloadNameMissing},
+    {"preload a directory", nullptr, {"maps"}, kMountPreloadNameMissing},
+};
+
+class MountRefusalTest : public testing::TestWithParam<std::tuple<DamageCase, MountKind>> {};
+
+TEST_P(MountRefusalTest, RefusesTheDamagedPack) {
+  const auto& [c, kind] = GetParam();
+  std::vector<uint8_t> pack = SamplePack();
+  if (c.damage) c.damage(pack);
+  test::TempDirectory directory;
+  PackRegistry registry;
+  EXPECT_EQ(test::MountTestPack(registry, directory, kind, pack, "data", c.preloadNames), 0);
+  EXPECT_EQ(registry.mountError, c.expected);
+  EXPECT_EQ(registry.mountedPacks.Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, MountRefusalTest,
+                         testing::Combine(testing::ValuesIn(kDamageCases),
+                                          testing::Values(MountKind::kDiskFile, MountKind::kLoadedFile,
+                                                          MountKind::kImage)),
+                         [](const testing::TestParamInfo<MountRefusalTest::ParamType>& info) {
+                           std::string name = std::string(std::get<0>(info.param).label) + " " +
+                                              test::MountKindName(std::get<1>(info.param));
+                           for (char& c : name) {
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(MountTest, UnreadablePackFileIsRefused) {
+  test::TempDirectory directory;
+  PackRegistry registry;
+  EXPECT_EQ(MountPackFile(registry, directory.Path("missing.pak").c_str(), "data"), 0);
+  EXPECT_EQ(registry.mountError, kMountCannotOpen);
+}
+
+TEST(MountTest, PreloadTableHoldsTheChosenEntries) {
+  PackRegistry registry;
+  ASSERT_EQ(
+      MountPackImage(registry, SamplePack(), "data", {"Maps\\Level1.map", "sky.tga", "maps/level1.map"}), 1);
+  MountedPack& pack = *registry.mountedPacks.At(0);
+  ASSERT_EQ(pack.preloadSlots.size(), 2u);  // a name given twice takes one slot
+  for (uint16_t slot = 0; slot < 2; ++slot) {
+    PackEntry* entry = pack.preloadSlots[slot].entry;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->flags & packformat::kFlagPreloaded);
+    EXPECT_EQ(entry->preloadSlot, slot);
+    EXPECT_EQ(pack.PreloadedData(entry), pack.preloadSlots[slot].data);
+    EXPECT_EQ(packformat::Summ(pack.preloadSlots[slot].data, entry->storedSize), entry->dataSum);
+  }
+  // A slot that holds fewer bytes than its entry's readers take serves nothing.
+  pack.preloadSlots[1].dataSize -= 1;
+  EXPECT_EQ(pack.PreloadedData(pack.preloadSlots[1].entry), nullptr);
+  // Entries outside the table are not preloaded, whatever their slot number says.
+  PackEntry& root = pack.entries[0];
+  root.flags |= packformat::kFlagPreloaded;
+  EXPECT_EQ(pack.PreloadedData(&root), nullptr);
+}
+
+TEST(MountTest, PreloadedFlagsInTheFileAreIgnored) {
+  std::vector<uint8_t> image = SamplePack();
+  PackEntry entry = EntryAt(image, 2);
+  entry.flags |= packformat::kFlagPreloaded;
+  SetEntryAt(image, 2, entry);
+  packformat::RefreshDirectoryCrc(image);
+  PackRegistry registry;
+  ASSERT_EQ(MountPackImage(registry, image, "data"), 1);
+  EXPECT_FALSE(registry.mountedPacks.At(0)->entries[2].flags & packformat::kFlagPreloaded);
+}
+
+struct MountPathCase {
+  const char* currentDirectory;
+  const char* given;
+  const char* mountPath;
+};
+
+TEST(MountTest, MountPathIsNormalizedWithoutTrailingSlash) {
+  for (const MountPathCase& c :
+       {MountPathCase{"", "Textures\\", "textures"}, MountPathCase{"", "/", ""},
+        MountPathCase{"/data", "Sub", "/data/sub"}, MountPathCase{"/data", "/X/", "/x"},
+        MountPathCase{"", "C:\\Game\\", "c:/game"}}) {
+    PackRegistry registry;
+    ASSERT_EQ(SetCurrentDirectory(registry, c.currentDirectory), 1);
+    ASSERT_EQ(MountPackImage(registry, SamplePack(), c.given), 1);
+    EXPECT_EQ(registry.mountedPacks.At(0)->mountPath, c.mountPath) << c.given;
+  }
+}
+
+TEST(MountTest, CurrentDirectoryMustKeepNormalizationStable) {
+  PackRegistry registry;
+  for (const MountPathCase& c : {MountPathCase{"", "/Data/", "/data"},
+                                 MountPathCase{"", "C:\\Game", "c:/game"}, MountPathCase{"", "/", ""}}) {
+    EXPECT_EQ(SetCurrentDirectory(registry, c.given), 1);
+    EXPECT_EQ(registry.currentDirectory, c.mountPath);
+  }
+  ASSERT_EQ(SetCurrentDirectory(registry, "/data"), 1);
+  EXPECT_EQ(SetCurrentDirectory(registry, "relative/dir"), 0);
+  EXPECT_EQ(registry.currentDirectory, "/data");
+}
+
+TEST(MountTest, UnmountAllForgetsEveryPack) {
+  PackRegistry registry;
+  ASSERT_EQ(MountPackImage(registry, SamplePack(), "a", {"sky.tga"}), 1);
+  ASSERT_EQ(MountPackImage(registry, SamplePack(), "b"), 1);
+  ASSERT_TRUE(registry.Exists("b/sky.tga"));
+  UnmountAll(registry);
+  EXPECT_EQ(registry.mountedPacks.Count(), 0u);
+  EXPECT_FALSE(registry.Exists("a/sky.tga"));
+  EXPECT_FALSE(registry.Exists("b/sky.tga"));
+}
+
+}  // namespace
+}  // namespace filelayer
