@@ -5,14 +5,14 @@
 #   /E of LZO1X entries   vs  lzop -d of the same payload        goal <= 1.00
 #   /P                    vs  cat file >> pack                   goal <= 1.20
 # The data: PAKMILL_BENCH_FILES files (64) of PAKMILL_BENCH_MIB MiB (16) each,
-# semi-compressible, packed by pakforge. PAKMILL_BENCH_RUNS (5) rounds per
+# semi-compressible, packed by pakforge. PAKMILL_BENCH_RUNS (7) rounds per
 # pair. Everything lives in a temporary folder under TMPDIR and is removed.
 #   PAKMILL_BENCH_FILES=4 PAKMILL_BENCH_MIB=1 bench/pakmill_bench.sh   # a quick run
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 files=${PAKMILL_BENCH_FILES:-64}
 mib=${PAKMILL_BENCH_MIB:-16}
-runs=${PAKMILL_BENCH_RUNS:-5}
+runs=${PAKMILL_BENCH_RUNS:-7}
 
 cmake --build --preset native --target pakmill pakforge make_bench_tree >/dev/null
 bin=$here/build/native

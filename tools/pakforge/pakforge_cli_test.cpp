@@ -64,7 +64,8 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
   static std::string Quoted(const fs::path& path) { return '"' + path.string() + '"'; }
 
   int Run(std::string arguments) {
-    for (size_t at; (at = arguments.find("{dir}")) != std::string::npos;) arguments.replace(at, 5, Quoted(dir_));
+    for (size_t at; (at = arguments.find("{dir}")) != std::string::npos;)
+      arguments.replace(at, 5, Quoted(dir_));
     const fs::path log = dir_ / "output.txt";
     const std::string command = std::string(kPakforge) + " " + arguments + " > " + Quoted(log) + " 2>&1";
     const int code = ExitCode(std::system(command.c_str()));
