@@ -1,5 +1,7 @@
 #include "pakmill/expand.h"
 
+#include <cstring>
+
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_format.h"
@@ -21,6 +23,8 @@ struct ExpandRun {
   // Every numbered file sits directly in the data directory, so its missing
   // directories are created once, before the first file that gets that far.
   bool directoriesCreated = false;
+  // One decode buffer for every compressed entry of the run.
+  HeapBuffer decoded;
 };
 
 // The bytes at dataOffset that expand reads: the stored stream of a compressed
@@ -33,16 +37,21 @@ void PrintChecksumLine(MessageOutput& out, const PackEntry& entry, const uint8_t
   out.Printf(kChecksumLine, entry.nameCrc, entry.dataSum, packformat::Summ(bytes, length));
 }
 
-// Decodes a compressed entry into decoded (unpackedSize zero bytes) and writes
-// all unpackedSize bytes of it, whether or not the decode succeeded. False when
-// the file did not take them.
+// Decodes a compressed entry into decoded (room for unpackedSize bytes) and
+// writes all unpackedSize bytes of it, whether or not the decode succeeded;
+// the part a failed decode did not write is zero, never an earlier file's
+// bytes. False when the file did not take them.
 bool WriteDecompressed(MessageOutput& out, const PackEntry& entry, const uint8_t* stored, uint8_t* decoded,
                        FileStream& file) {
   size_t decodedLength = 0;
   const bool decodedAll =
       packformat::Lzo1xDecompress(stored, entry.storedSize, decoded, entry.unpackedSize, &decodedLength) &&
       decodedLength == entry.unpackedSize;
-  if (!decodedAll) out.Write(kErrorUnpacking);
+  if (!decodedAll) {
+    out.Write(kErrorUnpacking);
+    if (decodedLength > entry.unpackedSize) decodedLength = 0;
+    std::memset(decoded + decodedLength, 0, entry.unpackedSize - decodedLength);
+  }
   const bool written = file.Write(decoded, entry.unpackedSize);
   PrintChecksumLine(out, entry, decoded, entry.unpackedSize);
   PrintChecksumLine(out, entry, stored, entry.storedSize);
@@ -82,8 +91,7 @@ void ExpandEntry(ExpandRun& run, uint32_t index, const PackEntry& entry) {
     existing->Close();
     return;
   }
-  HeapBuffer decoded;
-  if (kind == packformat::kKindCompressed && !decoded.Allocate(entry.unpackedSize)) {
+  if (kind == packformat::kKindCompressed && !run.decoded.Reserve(entry.unpackedSize)) {
     out.Printf(kNotEnoughMemory, name);
     return;
   }
@@ -94,7 +102,7 @@ void ExpandEntry(ExpandRun& run, uint32_t index, const PackEntry& entry) {
   }
   const uint8_t* stored = run.pack.data() + entry.dataOffset;
   bool written = kind == packformat::kKindCompressed
-                     ? WriteDecompressed(out, entry, stored, decoded.data(), *file)
+                     ? WriteDecompressed(out, entry, stored, run.decoded.data(), *file)
                      : WriteStored(out, entry, kind, stored, *file);
   written = file->Close() && written;
   out.Printf(written ? kDataFileName : kCannotWriteFile, name);

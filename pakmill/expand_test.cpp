@@ -97,5 +97,31 @@ TEST(ExpandTest, ReportsEachFailingDataFileAndGoesOn) {
   }
 }
 
+// The decode buffer serves every compressed entry of a run: a failed decode
+// must leave zeros after what it wrote, not the previous file's bytes.
+TEST(ExpandTest, FailedDecodeWritesZerosNotTheEarlierFile) {
+  const std::vector<uint8_t> first(4000, 'x');
+  std::vector<uint8_t> second(4000, 'y');
+  second[0] = 'z';
+  ExpandFixture run;
+  std::string error;
+  ASSERT_TRUE(packformat::BuildPack({{"a", false, first}, {"b", false, second}}, {.compress = true}, run.pack,
+                                    error));
+  packformat::PackEntry damaged = packformat::EntryAt(run.pack, 2);
+  ASSERT_EQ(packformat::EntryKind(damaged), packformat::kKindCompressed);
+  damaged.storedSize /= 2;  // the stream ends early
+  packformat::SetEntryAt(run.pack, 2, damaged);
+
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.files.files.at("/work/out/00000001.dat"), first);
+  const std::vector<uint8_t>& written = run.files.files.at("/work/out/00000002.dat");
+  ASSERT_EQ(written.size(), second.size());
+  EXPECT_NE(run.out.text().find("Error unpacking\n"), std::string::npos);
+  EXPECT_EQ(written.back(), 0);
+  for (size_t i = 0; i < written.size(); ++i) {
+    ASSERT_TRUE(written[i] == second[i] || written[i] == 0) << "byte " << i;
+  }
+}
+
 }  // namespace
 }  // namespace pakmill

@@ -52,7 +52,8 @@ bool ReadDirectoryImage(const ToolContext& context, FileStream& pack, const char
 // stored file. A missing or unreadable file is skipped silently; a file that
 // would not fit the pack's u32 offsets, or whose append fails, is reported. The
 // entry changes only after the whole file reached the pack; true when it did.
-bool PackDataFile(const ToolContext& context, FileStream& pack, const char* name, PackEntry& entry) {
+bool PackDataFile(const ToolContext& context, FileStream& pack, const char* name, HeapBuffer& contents,
+                  PackEntry& entry) {
   MessageOutput& out = context.out;
   std::unique_ptr<FileStream> file = context.files.Open(name, FileMode::kRead);
   if (!file || !file->SeekToEnd()) return false;
@@ -68,8 +69,7 @@ bool PackDataFile(const ToolContext& context, FileStream& pack, const char* name
     out.Printf(kDataFileTooLarge, name);
     return false;
   }
-  HeapBuffer contents;
-  if (!contents.Allocate(static_cast<uint64_t>(length))) {
+  if (!contents.Reserve(static_cast<uint64_t>(length))) {
     out.Printf(kNotEnoughMemory, name);
     return false;
   }
@@ -108,6 +108,7 @@ int GroupPack(const ToolContext& context, const char* packPath, const char* data
   out.Write(kPacking);
 
   uint8_t* directory = image.data() + packformat::kHeaderSize;
+  HeapBuffer contents;  // one read buffer for every numbered file
   for (uint32_t index = 0; index < entryCount; ++index) {
     uint8_t* bytes = directory + uint64_t{packformat::kEntrySize} * index;
     PackEntry entry = packformat::DecodeEntry(bytes);
@@ -115,7 +116,7 @@ int GroupPack(const ToolContext& context, const char* packPath, const char* data
     char name[kMaxPath];
     // The data directory was measured at start-up, so the name always fits.
     if (!NumberedFileName(dataDirectory, index, name, sizeof name)) continue;
-    if (PackDataFile(context, *pack, name, entry)) packformat::EncodeEntry(entry, bytes);
+    if (PackDataFile(context, *pack, name, contents, entry)) packformat::EncodeEntry(entry, bytes);
   }
 
   const size_t directoryLength = static_cast<size_t>(uint64_t{packformat::kEntrySize} * entryCount);
