@@ -13,18 +13,24 @@ for preset in native win64 win32; do
 done
 
 status=0
-ctest --preset native || status=1
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+ctest --preset native | tee -a "$log" || status=1
 
 (
   source "$here/scripts/wine-session.sh"
   ctest --preset win64
-) || status=1
+) | tee -a "$log" || status=1
 
-"$here/scripts/fuzz.sh" || status=1
+fuzz_failed=0
+"$here/scripts/fuzz.sh" || { status=1; fuzz_failed=1; }
 
-if ((status)); then
-  echo "FAILED: see the output above"
-else
-  echo "All tests passed"
-fi
+# One closing line over both CTest runs and the fuzz targets.
+read -r passed failed < <(awk '/tests passed, .* tests failed out of/ {
+    total += $NF; failed += $4 } END { print total - failed, failed }' "$log")
+fuzzers=$(ls build/fuzz/fuzzers 2>/dev/null | grep -c '^fuzz_' || true)
+passed=$((passed + fuzzers - fuzz_failed))
+failed=$((failed + fuzz_failed))
+((status == 0 || failed > 0)) || failed=1
+echo "${passed} passed, ${failed} failed"
 exit $status
