@@ -28,7 +28,7 @@ fi
 program=$(realpath -e "$1") || exit 2
 shift
 
-export WINEPREFIX=${WINEPREFIX:-${DUSKRUN_WINEPREFIX:-$HOME/.wine-duskrun}}
+export WINEPREFIX=${WINEPREFIX:-${DUSKRUN_WINEPREFIX:-${HOME:-/root}/.wine-duskrun}}
 export WINEDEBUG=${WINEDEBUG:--all}
 wine64=/usr/lib/wine/wine64
 desktop=${DUSKRUN_DESKTOP:-duskrun-$$}

@@ -3,7 +3,7 @@
 # whole test or demo run:  source scripts/wine-session.sh
 # Exports WINEPREFIX, WINEDEBUG and DISPLAY; the display and wineserver are
 # stopped when the sourcing shell exits (wine_session_stop).
-export WINEPREFIX=${DUSKRUN_WINEPREFIX:-$HOME/.wine-duskrun}
+export WINEPREFIX=${DUSKRUN_WINEPREFIX:-${HOME:-/root}/.wine-duskrun}
 export DUSKRUN_WINEPREFIX=$WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
