@@ -23,6 +23,8 @@ int64_t TellFile(std::FILE* file) {
 #endif
 }
 
+constexpr size_t kWritePiece = size_t{1} << 20;
+
 class StdioFileStream final : public FileStream {
  public:
   explicit StdioFileStream(std::FILE* file) : file_(file) {}
@@ -30,8 +32,19 @@ class StdioFileStream final : public FileStream {
 
   size_t Read(void* bytes, size_t length) override { return std::fread(bytes, 1, length, file_); }
 
+  // One call writes the whole block; it reaches the system in pieces of
+  // kWritePiece bytes, because single writes of many megabytes cost several
+  // times more system time than the same bytes in 1 MiB pieces, and vary
+  // widely from run to run.
   bool Write(const void* bytes, size_t length) override {
-    const bool complete = std::fwrite(bytes, 1, length, file_) == length;
+    const auto* next = static_cast<const uint8_t*>(bytes);
+    bool complete = true;
+    for (size_t left = length; left > 0 && complete;) {
+      const size_t piece = left < kWritePiece ? left : kWritePiece;
+      complete = std::fwrite(next, 1, piece, file_) == piece;
+      next += piece;
+      left -= piece;
+    }
     return std::fflush(file_) == 0 && complete;
   }
 
