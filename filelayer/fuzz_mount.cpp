@@ -28,8 +28,7 @@ namespace {
 
 using namespace filelayer;
 
-// Entries larger than this are skipped: the size of an allocation is not what
-// this target checks.
+// Larger unpacked sizes are cut to this after mounting.
 constexpr uint32_t kLargestImage = 1u << 20;
 constexpr size_t kMostNames = 16;
 
@@ -103,14 +102,15 @@ void OpenName(MountedPack& pack, const std::string& name, uint8_t options) {
   const std::string path = "/" + name;
   FileExists(path.c_str());
   const packformat::PackEntry* entry = pack.Lookup(path, true);
-  if (entry && !packformat::IsDirectory(*entry) && entry->unpackedSize > kLargestImage) return;
-  std::vector<uint8_t> buffer(entry ? entry->unpackedSize : 64);
+  // A directory's unpackedSize means nothing; only a file's sizes the buffer.
+  const bool file = entry && !packformat::IsDirectory(*entry);
+  std::vector<uint8_t> buffer(file ? entry->unpackedSize : 64);
   uint32_t capacity = static_cast<uint32_t>(buffer.size());
   const bool withBuffer = options & 0x08;
-  CZFile file;
-  if (file.Open(path.c_str(), kModeRead, (options & 0x04) ? 1 : 0, 0, withBuffer ? buffer.data() : nullptr,
-                withBuffer ? &capacity : nullptr)) {
-    ReadEverything(file);
+  CZFile opened;
+  if (opened.Open(path.c_str(), kModeRead, (options & 0x04) ? 1 : 0, 0, withBuffer ? buffer.data() : nullptr,
+                  withBuffer ? &capacity : nullptr)) {
+    ReadEverything(opened);
   }
 }
 
@@ -132,6 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> preloadNames = (options & 0x02) ? names : std::vector<std::string>{};
   if (Mount(registry, std::move(image), options & 0x20, preloadNames)) {
     MountedPack& pack = *registry.mountedPacks.At(0);
+    // A damaged size may ask for gigabytes, which the File layer allocates as
+    // told; the size of an allocation is not what this target checks.
+    for (packformat::PackEntry& entry : pack.entries) {
+      if (!packformat::IsDirectory(entry) && entry.unpackedSize > kLargestImage)
+        entry.unpackedSize = kLargestImage;
+    }
     if (options & 0x10) {
       for (PreloadSlot& slot : pack.preloadSlots) slot.data[0] ^= 0x5A;
     }
