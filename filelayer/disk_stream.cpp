@@ -2,26 +2,10 @@
 
 #include <algorithm>
 
+#include "packformat/stream_position.h"
+
 namespace filelayer {
 namespace {
-
-// The C runtime of Windows keeps long at 32 bits; its 64-bit calls have their
-// own names there.
-int SeekTo(std::FILE* stream, uint64_t offset, int origin) {
-#ifdef _WIN32
-  return _fseeki64(stream, static_cast<int64_t>(offset), origin);
-#else
-  return fseeko(stream, static_cast<off_t>(offset), origin);
-#endif
-}
-
-int64_t Position(std::FILE* stream) {
-#ifdef _WIN32
-  return _ftelli64(stream);
-#else
-  return ftello(stream);
-#endif
-}
 
 bool ReadBlock(std::FILE* stream, uint8_t* destination, size_t length) {
   return std::fread(destination, 1, length, stream) == length;
@@ -31,20 +15,20 @@ bool ReadBlock(std::FILE* stream, uint8_t* destination, size_t length) {
 
 bool StreamSeek(std::FILE* stream, uint64_t position) {
   if (position > static_cast<uint64_t>(INT64_MAX)) return false;
-  return SeekTo(stream, position, SEEK_SET) == 0;
+  return packformat::SeekStream(stream, static_cast<int64_t>(position), SEEK_SET) == 0;
 }
 
 bool StreamTell(std::FILE* stream, uint64_t* position) {
-  const int64_t at = Position(stream);
+  const int64_t at = packformat::TellStream(stream);
   if (at < 0) return false;
   *position = static_cast<uint64_t>(at);
   return true;
 }
 
 bool StreamLength(std::FILE* stream, uint64_t* length) {
-  if (SeekTo(stream, 0, SEEK_END) != 0) return false;
+  if (packformat::SeekStream(stream, 0, SEEK_END) != 0) return false;
   if (!StreamTell(stream, length)) return false;
-  return SeekTo(stream, 0, SEEK_SET) == 0;
+  return packformat::SeekStream(stream, 0, SEEK_SET) == 0;
 }
 
 bool ReadChunked(std::FILE* stream, uint8_t* destination, uint64_t length, ProgressCallback progress) {

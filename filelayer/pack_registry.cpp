@@ -1,5 +1,6 @@
 #include "filelayer/pack_registry.h"
 
+#include "packformat/checksums.h"
 #include "packformat/pack_tree.h"
 
 namespace filelayer {
@@ -7,13 +8,7 @@ namespace filelayer {
 using packformat::PackEntry;
 
 void ConvertSeparatorsAndCase(std::string& name) {
-  for (char& c : name) {
-    if (c == '\\') {
-      c = '/';
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
+  for (char& c : name) c = c == '\\' ? '/' : packformat::LowerAsciiLetter(c);
 }
 
 bool MountPathCovers(std::string_view mountPath, std::string_view name) {

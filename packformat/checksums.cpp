@@ -48,8 +48,7 @@ uint32_t Crc32(const void* bytes, size_t length) {
 uint32_t NameCrc(std::string_view name) {
   uint32_t crc = 0xFFFFFFFFu;
   for (char c : name) {
-    uint8_t byte = static_cast<uint8_t>(c);
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<uint8_t>(byte - 'A' + 'a');
+    const auto byte = static_cast<uint8_t>(LowerAsciiLetter(c));
     crc = CrcUpdate(crc, &byte, 1);
   }
   return name.empty() ? 0 : ~crc;
@@ -57,9 +56,7 @@ uint32_t NameCrc(std::string_view name) {
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : lower) c = LowerAsciiLetter(c);
   return lower;
 }
 

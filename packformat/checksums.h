@@ -23,4 +23,7 @@ uint32_t NameCrc(std::string_view name);
 // text with A-Z turned into a-z, the folding NameCrc applies.
 std::string LowerAscii(std::string_view text);
 
+// One byte with A-Z turned into a-z; every other byte unchanged.
+inline char LowerAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace packformat

@@ -127,7 +127,7 @@ bool ExpandPackImage(const ToolContext& context, std::span<const uint8_t> pack, 
   out.Printf(kDirectoryLine, header.directoryCrc,
              packformat::Summ(directory, static_cast<size_t>(directoryLength)));
 
-  ExpandRun run{context, pack, dataDirectory};
+  ExpandRun run{context, pack, dataDirectory, false, {}};
   for (uint32_t index = 0; index < header.entryCount; ++index) {
     const PackEntry entry = packformat::DecodeEntry(directory + uint64_t{packformat::kEntrySize} * index);
     if (packformat::EntryKind(entry) == packformat::kKindDirectory) continue;

@@ -2,26 +2,10 @@
 
 #include <cstdio>
 
+#include "packformat/stream_position.h"
+
 namespace pakmill {
 namespace {
-
-// 64-bit positions, so that a file of 2 GiB or more is measured correctly
-// (long is 32 bits on Windows).
-int SeekFile(std::FILE* file, int64_t offset, int origin) {
-#ifdef _WIN32
-  return _fseeki64(file, offset, origin);
-#else
-  return fseeko(file, offset, origin);
-#endif
-}
-
-int64_t TellFile(std::FILE* file) {
-#ifdef _WIN32
-  return _ftelli64(file);
-#else
-  return ftello(file);
-#endif
-}
 
 constexpr size_t kWritePiece = size_t{1} << 20;
 
@@ -49,12 +33,12 @@ class StdioFileStream final : public FileStream {
   }
 
   bool SeekTo(uint64_t offset) override {
-    return offset <= INT64_MAX && SeekFile(file_, static_cast<int64_t>(offset), SEEK_SET) == 0;
+    return offset <= INT64_MAX && packformat::SeekStream(file_, static_cast<int64_t>(offset), SEEK_SET) == 0;
   }
 
-  bool SeekToEnd() override { return SeekFile(file_, 0, SEEK_END) == 0; }
+  bool SeekToEnd() override { return packformat::SeekStream(file_, 0, SEEK_END) == 0; }
 
-  int64_t Position() override { return TellFile(file_); }
+  int64_t Position() override { return packformat::TellStream(file_); }
 
   bool Close() override {
     if (file_ == nullptr) return true;
