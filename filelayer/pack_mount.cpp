@@ -47,13 +47,9 @@ MountError LoadDirectory(MountedPack& pack) {
   if (packformat::Crc32(directory.data(), directory.size()) != header.directoryCrc) {
     return kMountDirectoryCrcMismatch;
   }
-  pack.entries.resize(header.entryCount);
-  for (uint32_t i = 0; i < header.entryCount; ++i) {
-    PackEntry& entry = pack.entries[i];
-    entry = packformat::DecodeEntry(directory.data() + uint64_t{packformat::kEntrySize} * i);
-    // Only the preload table may mark an entry as preloaded.
-    entry.flags &= static_cast<uint8_t>(~packformat::kFlagPreloaded);
-  }
+  pack.entries = packformat::DecodeEntries(directory);
+  // Only the preload table may mark an entry as preloaded.
+  for (PackEntry& entry : pack.entries) entry.flags &= static_cast<uint8_t>(~packformat::kFlagPreloaded);
   if (!packformat::IsDirectory(pack.entries[0])) return kMountNoRootDirectory;
   const std::vector<packformat::PackProblem> problems =
       packformat::FindDirectoryProblems(pack.entries, file.size);

@@ -39,6 +39,13 @@ PackEntry DecodeEntry(const uint8_t* bytes) {
   return entry;
 }
 
+std::vector<PackEntry> DecodeEntries(std::span<const uint8_t> directoryBytes) {
+  std::vector<PackEntry> entries(directoryBytes.size() / kEntrySize);
+  for (size_t i = 0; i < entries.size(); ++i)
+    entries[i] = DecodeEntry(directoryBytes.data() + kEntrySize * i);
+  return entries;
+}
+
 void EncodeEntry(const PackEntry& entry, uint8_t* bytes) {
   StoreLittleEndian32(entry.nameCrc, bytes);
   StoreLittleEndian32(EntryKind(entry), bytes + 4);

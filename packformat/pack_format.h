@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace packformat {
 
@@ -68,6 +70,8 @@ inline uint64_t InPlaceCapacity(uint32_t unpackedSize) {
 // Little-endian encoding and decoding, independent of the host's byte order.
 PackHeader DecodeHeader(const uint8_t* bytes);
 PackEntry DecodeEntry(const uint8_t* bytes);
+// Every whole 24-byte entry in directoryBytes, in order.
+std::vector<PackEntry> DecodeEntries(std::span<const uint8_t> directoryBytes);
 void EncodeHeader(const PackHeader& header, uint8_t* bytes);
 void EncodeEntry(const PackEntry& entry, uint8_t* bytes);
 uint32_t LoadLittleEndian32(const uint8_t* bytes);

@@ -96,9 +96,7 @@ std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack) {
   if (pack.size() < kHeaderSize) return {};
   const uint64_t declared = DecodeHeader(pack.data()).entryCount;
   const uint64_t count = std::min<uint64_t>(declared, (pack.size() - kHeaderSize) / kEntrySize);
-  std::vector<PackEntry> entries(count);
-  for (uint64_t i = 0; i < count; ++i) entries[i] = DecodeEntry(pack.data() + kHeaderSize + kEntrySize * i);
-  return entries;
+  return DecodeEntries(pack.subspan(kHeaderSize, static_cast<size_t>(count * kEntrySize)));
 }
 
 bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem) {
