@@ -15,7 +15,8 @@ void ReleaseOnce(Object*& object) {
 
 D3D8Renderer::D3D8Renderer() : D3D8Renderer(SystemDirect3D8Library()) {}
 
-D3D8Renderer::D3D8Renderer(Direct3D8Library& library) : direct3dLibrary(library) {
+D3D8Renderer::D3D8Renderer(Direct3D8Library& library, WindowClock& windows)
+    : direct3dLibrary(library), windowClock(windows) {
   ReleaseAll();
   // A missing Direct3D stays none: the enumeration then finds nothing and
   // device creation asks again.
@@ -29,6 +30,7 @@ D3D8Renderer::~D3D8Renderer() {
 
 void D3D8Renderer::ReleaseAll() {
   resources.DeleteAll();
+  CloseBatch();
   ReleaseOnce(batchVertexBuffer);
   ReleaseOnce(device);
   ReleaseOnce(direct3d);
@@ -43,6 +45,12 @@ void D3D8Renderer::ReleaseAll() {
   blendModeState = kStateNotSet;
   cullConvention = kStateNotSet;
   ResetState();
+}
+
+void D3D8Renderer::CloseBatch() {
+  if (batchLocked != 0 && batchVertexBuffer != nullptr) batchVertexBuffer->Unlock();
+  batchLocked = 0;
+  lockedVertices = nullptr;
 }
 
 i32 D3D8Renderer::Shutdown() {

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+class Direct3DDevice8;
+struct PresentParameters;
+
 using HResult = std::int32_t;
 inline bool Succeeded(HResult result) { return result >= 0; }
 
@@ -109,7 +112,11 @@ class Direct3D8 {
   virtual HResult CheckDepthStencilMatch(std::uint32_t adapter, std::uint32_t deviceType,
                                          std::uint32_t adapterFormat, std::uint32_t renderTargetFormat,
                                          std::uint32_t depthStencilFormat) = 0;
-  // Device creation joins here with the device seam.
+  // Creates the device for focusWindow into *device (one reference for the
+  // caller); parameters may be adjusted by the system, as Direct3D does.
+  virtual HResult CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, void* focusWindow,
+                               std::uint32_t behaviourFlags, PresentParameters* parameters,
+                               Direct3DDevice8** device) = 0;
 
  protected:
   ~Direct3D8() = default;

@@ -84,6 +84,12 @@ class ProfileDirect3D8 final : public Direct3D8 {
     return Contains(device->depthStencilFormats, depthStencilFormat) ? d3d::kOk : d3d::kNotAvailable;
   }
 
+  // A profile describes what a machine offers, not a device to draw on.
+  HResult CreateDevice(std::uint32_t, std::uint32_t, void*, std::uint32_t, PresentParameters*,
+                       Direct3DDevice8**) override {
+    return d3d::kNotAvailable;
+  }
+
   bool released() const { return references_ == 0; }
   int extraReleases() const { return extraReleases_; }
 

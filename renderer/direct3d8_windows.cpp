@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "renderer/direct3d8.h"
+#include "renderer/direct3d8_device.h"
+#include "renderer/direct3d8_device_windows.h"
 
 namespace engine {
 namespace {
@@ -110,6 +112,12 @@ class WindowsDirect3D8 final : public Direct3D8 {
                                  std::uint32_t depthStencilFormat) override {
     return object_->CheckDepthStencilMatch(adapter, DeviceType(deviceType), Format(adapterFormat),
                                            Format(renderTargetFormat), Format(depthStencilFormat));
+  }
+
+  HResult CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, void* focusWindow,
+                       std::uint32_t behaviourFlags, PresentParameters* parameters,
+                       Direct3DDevice8** device) override {
+    return CreateSystemDevice(object_, adapter, deviceType, focusWindow, behaviourFlags, parameters, device);
   }
 
  private:

@@ -7,6 +7,7 @@ namespace engine {
 
 using i32 = std::int32_t;
 using u32 = std::uint32_t;
+using i64 = std::int64_t;
 using u64 = std::uint64_t;
 using f32 = float;
 
