@@ -132,6 +132,8 @@ Matrix4 IdentityMatrix() {
 
 }  // namespace
 
+RecordingDevice::RecordingDevice(CallLog& log) : log_(log) {}
+
 RecordingDevice::~RecordingDevice() {
   for (auto& object : objects_) Names().erase(dynamic_cast<void*>(object.get()));
 }

@@ -44,7 +44,7 @@ class RecordingObject;
 
 class RecordingDevice final : public Direct3DDevice8 {
  public:
-  explicit RecordingDevice(CallLog& log) : log_(log) {}
+  explicit RecordingDevice(CallLog& log);
   ~RecordingDevice();
 
   u32 Release() override;
