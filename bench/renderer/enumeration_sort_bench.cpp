@@ -15,6 +15,7 @@
 #include "renderer/device_description.h"
 #include "renderer/device_enumeration.h"
 #include "renderer/direct3d8_profile.h"
+#include "time_keeping_reporter.h"
 
 namespace engine {
 namespace {
@@ -101,16 +102,6 @@ bool SameOrder() {
   }
   return true;
 }
-
-// Keeps the CPU time per iteration of every run beside the usual console output.
-class TimeKeepingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) cpuTime[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> cpuTime;
-};
 
 }  // namespace
 }  // namespace engine

@@ -90,7 +90,9 @@ std::string MatrixText(const Matrix4& matrix) {
   for (int i = 0; i < 16; ++i) {
     if (elements[i] == 0.0f) continue;
     if (!text.empty()) text += ' ';
-    text += "_" + std::to_string(i / 4 + 1) + std::to_string(i % 4 + 1) + "=" + FloatText(elements[i]);
+    const char name[] = {'_', static_cast<char>('1' + i / 4), static_cast<char>('1' + i % 4), '=', '\0'};
+    text += name;
+    text += FloatText(elements[i]);
   }
   return text.empty() ? "zero" : text;
 }

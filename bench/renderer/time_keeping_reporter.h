@@ -1,0 +1,22 @@
+// A console reporter that also keeps the CPU time per iteration of every run,
+// so that a benchmark program can print ratios between its runs at the end.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class TimeKeepingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) cpuTime[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> cpuTime;  // by benchmark name
+};
+
+}  // namespace engine
