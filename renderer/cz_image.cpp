@@ -122,43 +122,28 @@ void CZImage::Convert32To24() {
           24);
 }
 
-void CZImage::Convert24To16() {
+// 16 bits are 5-6-5, 15 bits 5-5-5 with bit 15 left 0; the first 24-bit byte is on top.
+template <int kMiddleBits>
+void CZImage::Convert24ToPacked() {
   if (!Convertible() || bitsPerPixel != 24) return;
   Install(ConvertPixels(pixels, PixelCount(), 3, 2,
                         [](const unsigned char* in, unsigned char* out) {
-                          Put16(out, (in[0] >> 3) << 11 | (in[1] >> 2) << 5 | (in[2] >> 3));
+                          Put16(out, (in[0] >> 3) << (5 + kMiddleBits) | (in[1] >> (8 - kMiddleBits)) << 5 |
+                                         (in[2] >> 3));
                         }),
-          16);
+          10 + kMiddleBits);
 }
 
-void CZImage::Convert24To15() {
-  if (!Convertible() || bitsPerPixel != 24) return;
-  Install(ConvertPixels(pixels, PixelCount(), 3, 2,
-                        [](const unsigned char* in, unsigned char* out) {
-                          Put16(out, (in[0] >> 3) << 10 | (in[1] >> 3) << 5 | (in[2] >> 3));
-                        }),
-          15);
-}
-
-void CZImage::Convert16To24() {
-  if (!Convertible() || bitsPerPixel != 16) return;
+// Widening leaves the low bits of each byte 0; bit 15 of a 15-bit pixel is ignored.
+template <int kMiddleBits>
+void CZImage::ConvertPackedTo24() {
+  if (!Convertible() || bitsPerPixel != 10 + kMiddleBits) return;
   Install(ConvertPixels(pixels, PixelCount(), 2, 3,
                         [](const unsigned char* in, unsigned char* out) {
                           const uint32_t v = Get16(in);
-                          out[0] = static_cast<unsigned char>(((v >> 11) & 31) << 3);
-                          out[1] = static_cast<unsigned char>(((v >> 5) & 63) << 2);
-                          out[2] = static_cast<unsigned char>((v & 31) << 3);
-                        }),
-          24);
-}
-
-void CZImage::Convert15To24() {
-  if (!Convertible() || bitsPerPixel != 15) return;
-  Install(ConvertPixels(pixels, PixelCount(), 2, 3,
-                        [](const unsigned char* in, unsigned char* out) {
-                          const uint32_t v = Get16(in);
-                          out[0] = static_cast<unsigned char>(((v >> 10) & 31) << 3);
-                          out[1] = static_cast<unsigned char>(((v >> 5) & 31) << 3);
+                          out[0] = static_cast<unsigned char>(((v >> (5 + kMiddleBits)) & 31) << 3);
+                          out[1] = static_cast<unsigned char>(((v >> 5) & ((1u << kMiddleBits) - 1))
+                                                              << (8 - kMiddleBits));
                           out[2] = static_cast<unsigned char>((v & 31) << 3);
                         }),
           24);
@@ -208,10 +193,10 @@ void CZImage::ConvertTo(int32_t bits) {
     case 24:
       break;
     case 16:
-      Convert16To24();
+      ConvertPackedTo24<6>();
       break;
     case 15:
-      Convert15To24();
+      ConvertPackedTo24<5>();
       break;
     case 8:
     case 4:
@@ -222,8 +207,8 @@ void CZImage::ConvertTo(int32_t bits) {
       return;
   }
   if (bits == 32) Convert24To32();
-  if (bits == 16) Convert24To16();
-  if (bits == 15) Convert24To15();
+  if (bits == 16) Convert24ToPacked<6>();
+  if (bits == 15) Convert24ToPacked<5>();
 }
 
 void CZImage::FlipVertical() {

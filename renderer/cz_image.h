@@ -56,10 +56,11 @@ class CZImage {
   // One conversion step; each does nothing unless the image is at its source depth.
   void Convert24To32();
   void Convert32To24();
-  void Convert24To16();
-  void Convert24To15();
-  void Convert16To24();
-  void Convert15To24();
+  // 16 bits (kMiddleBits 6) or 15 bits (kMiddleBits 5) from and to 24.
+  template <int kMiddleBits>
+  void Convert24ToPacked();
+  template <int kMiddleBits>
+  void ConvertPackedTo24();
   void ConvertPaletteTo(int32_t bits);  // to 24 or 32
   // True when the image holds pixels a step may convert from depth `from`.
   bool Convertible() const;

@@ -59,7 +59,9 @@ TEST(CZImage, CreateSetsSizesAndRefusesWhatItCannotHold) {
     EXPECT_EQ(image.rowStride, c.rowStride);
     EXPECT_EQ(image.frameCount, c.frameCount);
     EXPECT_EQ(image.pixels != nullptr, c.result == 1);
-    if (c.result == 0) EXPECT_EQ(image.width, 0);
+    if (c.result == 0) {
+      EXPECT_EQ(image.width, 0);
+    }
   }
 }
 
@@ -165,12 +167,12 @@ TEST(CZImage, SaveBmpWritesHeaderAndPaddedRowsBottomFirst) {
   EXPECT_EQ(image.bitsPerPixel, 24);  // the image stays converted and flipped
 
   const std::vector<uint8_t> file = filelayer::test::ReadFileBytes(path);
-  const std::vector<uint8_t> expected{
-      'B', 'M', 70, 0, 0,   0, 0, 0,  0, 0, 54, 0, 0, 0, 40,  0,   0,   0,   2, 0, 0,
-      0,   2,   0,  0, 0,   1, 0, 24, 0, 0, 0,  0, 0, 0, 0,   0,   0,   0,   0, 0, 0,
-      0,   0,   0,  0, 0,   0, 0, 0,  0, 0, 0,  0, 0, 0, 255, 255, 255, 255, 0, 0,  // bottom row: red, white,
-                                                                                    // two zero bytes
-      255, 0,   0,  0, 255, 0, 0, 0};                                               // top row: blue, green
+  const std::vector<uint8_t> expected{'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0,
+                                      2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0,
+                                      0,                            // bottom row: red, white,
+                                                                    // two zero bytes
+                                      255, 0, 0, 0, 255, 0, 0, 0};  // top row: blue, green
   EXPECT_EQ(file, expected);
 }
 

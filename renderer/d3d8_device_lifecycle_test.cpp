@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "renderer/testing/device_harness.h"
@@ -319,12 +320,29 @@ TEST(DeviceLifecycle, ViewportsAreLimitedToTheBaseViewportAndAppliedOnSelection)
   }
 }
 
-TEST(DeviceLifecycle, FailedSetViewportRecordsErrorCode210) {
-  DeviceHarness harness;
-  harness.Ready();
-  harness.device().script.setViewport = d3d::kInvalidCall;
-  EXPECT_EQ(harness.renderer->SelectViewport(0), 0);
-  EXPECT_EQ(harness.renderer->lastError, 210);
+TEST(DeviceLifecycle, FailingDeviceCallsAreReportedByTheirOperation) {
+  struct Case {
+    const char* name;
+    std::function<void(DeviceScript&)> fail;
+    std::function<i32(D3D8Renderer&)> operation;
+    i32 lastError;
+    i32 deviceUsable;
+  } cases[] = {
+      {"SetViewport", [](DeviceScript& s) { s.setViewport = d3d::kInvalidCall; },
+       [](D3D8Renderer& r) { return r.SelectViewport(0); }, 210, 1},
+      // A failed BeginScene fails the frame; the device stays usable.
+      {"BeginScene", [](DeviceScript& s) { s.beginScene = d3d::kInvalidCall; },
+       [](D3D8Renderer& r) { return r.BeginFrame(1); }, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceHarness harness;
+    harness.Ready();
+    c.fail(harness.device().script);
+    EXPECT_EQ(c.operation(*harness.renderer), 0);
+    EXPECT_EQ(harness.renderer->lastError, c.lastError);
+    EXPECT_EQ(harness.renderer->deviceUsable, c.deviceUsable);
+  }
 }
 
 TEST(DeviceLifecycle, MoveWindowViewportMovesTheBaseRectangleOnlyInAWindow) {

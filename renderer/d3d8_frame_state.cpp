@@ -128,22 +128,22 @@ void D3D8Renderer::SetCachedState(u32 state, i32& cache, i32 value) {
   cache = value;
 }
 
-i32 D3D8Renderer::EnableAlphaTest(i32 on) {
+i32 D3D8Renderer::SetCachedToggle(u32 state, i32& cache, i32 on) {
   if (device == nullptr) return 0;
-  SetCachedState(d3d::kRsAlphaTestEnable, alphaTestState, on);
+  SetCachedState(state, cache, on);
   return 1;
+}
+
+i32 D3D8Renderer::EnableAlphaTest(i32 on) {
+  return SetCachedToggle(d3d::kRsAlphaTestEnable, alphaTestState, on);
 }
 
 i32 D3D8Renderer::EnableDepthWrite(i32 on) {
-  if (device == nullptr) return 0;
-  SetCachedState(d3d::kRsZWriteEnable, depthWriteState, on);
-  return 1;
+  return SetCachedToggle(d3d::kRsZWriteEnable, depthWriteState, on);
 }
 
 i32 D3D8Renderer::EnableAlphaBlend(i32 on) {
-  if (device == nullptr) return 0;
-  SetCachedState(d3d::kRsAlphaBlendEnable, alphaBlendState, on);
-  return 1;
+  return SetCachedToggle(d3d::kRsAlphaBlendEnable, alphaBlendState, on);
 }
 
 i32 D3D8Renderer::SetFillMode(i32 mode) {

@@ -26,14 +26,6 @@ TEST(FrameState, ClearsCoverTheStencilPlaneOnlyWithStencilBits) {
   }
 }
 
-TEST(FrameState, FailedBeginSceneFailsTheFrameButKeepsTheDeviceUsable) {
-  DeviceHarness harness;
-  harness.Ready();
-  harness.device().script.beginScene = d3d::kInvalidCall;
-  EXPECT_EQ(harness.renderer->BeginFrame(1), 0);
-  EXPECT_EQ(harness.renderer->deviceUsable, 1);
-}
-
 TEST(FrameState, StatisticsCloseEveryFiftyFramesWithTheClock) {
   struct Case {
     const char* name;

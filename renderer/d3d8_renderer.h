@@ -158,6 +158,8 @@ class D3D8Renderer : public Renderer {
                       const u32 (&colours)[4], const Material* material, u32 flags);
   // Sends a cached boolean render state when the value differs from its cache.
   void SetCachedState(u32 state, i32& cache, i32 value);
+  // A cached toggle: 0 without a device, else SetCachedState and 1.
+  i32 SetCachedToggle(u32 state, i32& cache, i32 on);
 
   Direct3D8Library& direct3dLibrary;  // source of direct3d, asked again by device creation
   WindowClock& windowClock;           // window queries and timeGetTime
