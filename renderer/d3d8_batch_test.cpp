@@ -284,6 +284,19 @@ TEST(Batch, BindMaterialSendsOnlyWhatChanges) {
   }
 }
 
+TEST(Batch, ANewDeviceBindsAgainWhatTheOldOneHadBound) {
+  BatchHarness harness;
+  harness.renderer->BindMaterial(&harness.materialA, 0);
+  ASSERT_EQ(harness.renderer->Init(TestWindow()), 1);
+  harness.renderer->device->CreateTexture(8, 8, 1, 0, d3d::kFormatA8R8G8B8, d3d::kPoolDefault,
+                                          &harness.textureA);
+  harness.log.clear();
+  harness.renderer->BindMaterial(&harness.materialA, 0);
+  EXPECT_EQ(LinesStartingWith(harness.log, "SetTexture"), CallLog{"SetTexture(0, tex#3)"});
+  EXPECT_EQ(harness.device().deviceReferences(), 1);
+  EXPECT_EQ(harness.device().extraReleases(), 0);
+}
+
 TEST(Batch, GlobalAlphaForcesBlendingWhenBinding) {
   BatchHarness harness;
   harness.renderer->globalAlphaEnabled = 1;

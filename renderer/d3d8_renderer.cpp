@@ -32,6 +32,12 @@ void D3D8Renderer::ReleaseAll() {
   resources.DeleteAll();
   CloseBatch();
   ReleaseOnce(batchVertexBuffer);
+  // The last binding belongs to the device going away: a texture bound on it
+  // is not bound on the next device, so the next binding must be sent.
+  if (device != nullptr) {
+    boundMaterial = nullptr;
+    boundTexture = nullptr;
+  }
   ReleaseOnce(device);
   ReleaseOnce(direct3d);
   vertexCapacity = kBatchVertexCapacity;

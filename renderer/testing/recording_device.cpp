@@ -414,6 +414,7 @@ class RecordingDirect3D8Library::Object final : public Direct3D8 {
               "depth " + Number(p->AutoDepthStencilFormat)}) +
         ")");
     if (library_.createDevice != d3d::kOk) return library_.createDevice;
+    library_.device.HandOut();
     *device = library_.handOut != nullptr ? library_.handOut : &library_.device;
     return d3d::kOk;
   }

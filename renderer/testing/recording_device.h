@@ -80,6 +80,8 @@ class RecordingDevice final : public Direct3DDevice8 {
   // Transforms as the device holds them; Reset returns them to the identity.
   std::map<u32, Matrix4> transforms;
 
+  // Called for every CreateDevice that hands this device out: one more reference.
+  void HandOut() { ++references_; }
   // References the renderer still holds on the device and on objects it created.
   int deviceReferences() const { return references_; }
   int liveObjects() const;
@@ -100,7 +102,7 @@ class RecordingDevice final : public Direct3DDevice8 {
   HResult Next(std::deque<HResult>& answers);
 
   CallLog& log_;
-  int references_ = 1;
+  int references_ = 0;
   int extraReleases_ = 0;
   std::vector<std::unique_ptr<RecordingObject>> objects_;
   int vertexBuffers_ = 0;
