@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "launcher/resources/resource.h"
 #include "launcher/string_resources.h"
 
 namespace launcher {
@@ -19,11 +20,11 @@ struct CaptionBinding {
 
 // String id to control, in the order the captions are set.
 inline constexpr std::array<CaptionBinding, 5> kCaptionBindings = {{
-    {131, 1004},  // video card label
-    {132, 1006},  // resolution label
-    {133, 1007},  // depth label
-    {134, 1000},  // play button
-    {135, 1001},  // cancel button
+    {IDS_VIDEO_CARD, IDC_ADAPTER_LABEL},
+    {IDS_RESOLUTION, IDC_RESOLUTION_LABEL},
+    {IDS_DEPTH, IDC_DEPTH_LABEL},
+    {IDS_PLAY, IDC_PLAY},
+    {IDS_CANCEL, IDC_CANCEL_BUTTON},
 }};
 
 // The string number id % 16 of a block, read within the block's bounds. An

@@ -25,17 +25,16 @@ bool LaunchProgram(const std::string& fullPath, GameProcess& process) {
   if (fullPath.size() >= kCommandLineCapacity) return false;
   std::vector<char> commandLine(kCommandLineCapacity, '\0');
   fullPath.copy(commandLine.data(), fullPath.size());
-  return process.CreateProcess(fullPath.c_str(), commandLine.data());
+  return process.StartProcess(fullPath.c_str(), commandLine.data());
 }
 
 }  // namespace launcher
 
 namespace launcher {
 
-bool StartGameBeside(GameProcess& process) {
+std::string GamePathOfLauncher(GameProcess& process) {
   const std::string modulePath = process.ModulePath();
-  if (modulePath.empty()) return false;
-  return LaunchProgram(GamePathBeside(modulePath, process), process);
+  return modulePath.empty() ? std::string() : GamePathBeside(modulePath, process);
 }
 
 }  // namespace launcher

@@ -24,8 +24,9 @@ bool LaunchProgram(const std::string& fullPath, GameProcess& process);
 
 namespace launcher {
 
-// The game beside the running launcher. Starts nothing when the launcher's own
-// path is unknown: a bare "Duskrun2.exe" would be looked up in the current directory.
-bool StartGameBeside(GameProcess& process);
+// The game's full path beside the running launcher; empty when the launcher's
+// own path is unknown (a bare "Duskrun2.exe" would be looked up in the current
+// directory, which is not where the game lives).
+std::string GamePathOfLauncher(GameProcess& process);
 
 }  // namespace launcher

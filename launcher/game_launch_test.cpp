@@ -43,24 +43,23 @@ TEST(GamePathBeside, PathTable) {
   }
 }
 
-TEST(StartGameBeside, StartsTheFullPathAsProgramAndCommandLine) {
+TEST(GamePathOfLauncher, FullPathBesideTheLauncherOrNothing) {
   RecordingGameProcess process;
+  EXPECT_EQ(GamePathOfLauncher(process), "");  // own path unknown
   process.modulePath = "C:\\Games\\Some Dir\\duskgate.exe";
-  EXPECT_TRUE(StartGameBeside(process));
+  EXPECT_EQ(GamePathOfLauncher(process), "C:\\Games\\Some Dir\\Duskrun2.exe");
+}
+
+TEST(LaunchProgram, FullPathAsProgramAndWholeCommandLine) {
+  RecordingGameProcess process;
+  EXPECT_TRUE(LaunchProgram("C:\\Games\\Some Dir\\Duskrun2.exe", process));
   ASSERT_EQ(process.starts.size(), 1u);
   EXPECT_EQ(process.starts[0].applicationName, "C:\\Games\\Some Dir\\Duskrun2.exe");
   EXPECT_EQ(process.starts[0].commandLine, "C:\\Games\\Some Dir\\Duskrun2.exe");
-}
-
-TEST(StartGameBeside, FailuresStartNothingOrReportFalse) {
-  RecordingGameProcess unknownPath;
-  EXPECT_FALSE(StartGameBeside(unknownPath));
-  EXPECT_TRUE(unknownPath.starts.empty());
 
   RecordingGameProcess missingGame;
-  missingGame.modulePath = "C:\\duskgate.exe";
   missingGame.startSucceeds = false;
-  EXPECT_FALSE(StartGameBeside(missingGame));
+  EXPECT_FALSE(LaunchProgram("C:\\Duskrun2.exe", missingGame));
   EXPECT_EQ(missingGame.starts.size(), 1u);
 
   RecordingGameProcess tooLong;

@@ -16,7 +16,7 @@ class GameProcess {
   virtual bool IsLeadByte(unsigned char byte) = 0;
   // Starts applicationName with commandLine (a writable copy the call may
   // change) and does not wait for it. True when the process was created.
-  virtual bool CreateProcess(const char* applicationName, char* commandLine) = 0;
+  virtual bool StartProcess(const char* applicationName, char* commandLine) = 0;
 };
 
 }  // namespace launcher

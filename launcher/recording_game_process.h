@@ -20,7 +20,7 @@ class RecordingGameProcess : public GameProcess {
   bool IsLeadByte(unsigned char byte) override {
     return doubleByteCodePage && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
   }
-  bool CreateProcess(const char* applicationName, char* commandLine) override {
+  bool StartProcess(const char* applicationName, char* commandLine) override {
     starts.push_back({applicationName, commandLine});
     return startSucceeds;
   }
