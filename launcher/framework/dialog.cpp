@@ -13,7 +13,8 @@ void CenterIfAtOrigin(HWND window) {
   if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0)) return;
   const int x = workArea.left + (workArea.right - workArea.left - (frame.right - frame.left)) / 2;
   const int y = workArea.top + (workArea.bottom - workArea.top - (frame.bottom - frame.top)) / 2;
-  SetWindowPos(window, nullptr, x > 0 ? x : 0, y > 0 ? y : 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, x > 0 ? x : 0, y > 0 ? y : 0, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -52,9 +53,16 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     auto* dialog = reinterpret_cast<CDialog*>(lParam);
     SetWindowLongPtrA(window, DWLP_USER, lParam);
     dialog->m_hWnd = window;
-    const BOOL result = dialog->OnInitDialog();
+    const BOOL defaultFocus = dialog->OnInitDialog();
     CenterIfAtOrigin(window);
-    return result;
+    if (!defaultFocus) return FALSE;
+    // The first tab stop gets the focus through the dialog manager, which also
+    // makes a focused push button the one that Enter clicks; a plain SetFocus
+    // (what some systems do for TRUE) would leave Enter to send IDOK instead.
+    HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
+    if (first == nullptr) return TRUE;
+    SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    return FALSE;
   }
   auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
   if (dialog == nullptr) return FALSE;
