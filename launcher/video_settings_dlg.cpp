@@ -29,9 +29,7 @@ std::string ToAnsi(const std::u16string& text) {
 
 CVideoSettingsDlg::CVideoSettingsDlg(HWND parent)
     : CDialog(IDD_VIDEO_SETTINGS, parent),
-      m_hIcon(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME),
-                                            IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                            GetSystemMetrics(SM_CYICON), 0))),
+      m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
       m_settings(m_adapterList, m_resolutionList, m_depthList) {}
 
 CVideoSettingsDlg::~CVideoSettingsDlg() = default;
