@@ -95,7 +95,7 @@ screenshot() {
   mkdir -p "$screenshots"
   probe activate >/dev/null
   sleep 0.5
-  import -window "$(dialog_window)" "$screenshots/dialog-$1.png"
+  import -window "$(dialog_window)" "$screenshots/duskgate-$1.png"
 }
 
 nothing_started() {
