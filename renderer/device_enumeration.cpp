@@ -1,6 +1,7 @@
 #include "renderer/device_enumeration.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -34,6 +35,11 @@ struct DeviceTypeCaps {
 
 // A full-screen mode already described: (adapter, width, height, format).
 using ModeKey = std::tuple<u32, u32, u32, u32>;
+
+// CheckDeviceType's arguments: (device type, display format, windowed). Its
+// answer does not depend on the mode's size, and under wine each call costs
+// ~20 ms, so one enumeration asks once per combination.
+using DeviceTypeCheckKey = std::tuple<u32, u32, bool>;
 
 std::string_view AdapterName(const AdapterIdentifier& identifier) {
   return {identifier.description, strnlen(identifier.description, kAdapterDescriptionSize)};
@@ -70,6 +76,15 @@ void CollectDeviceDescriptions(Direct3D8& direct3d, const EnumerationLimits& lim
   std::set<ModeKey> describedModes;
   const u32 adapterCount = direct3d.GetAdapterCount();
   for (u32 adapter = 0; adapter < adapterCount; ++adapter) {
+    std::map<DeviceTypeCheckKey, bool> deviceTypeRuns;
+    auto deviceTypeRunsIn = [&](u32 deviceType, u32 format, bool windowed) {
+      const DeviceTypeCheckKey key{deviceType, format, windowed};
+      const auto known = deviceTypeRuns.find(key);
+      if (known != deviceTypeRuns.end()) return known->second;
+      const bool runs = Succeeded(direct3d.CheckDeviceType(adapter, deviceType, format, format, windowed));
+      deviceTypeRuns.emplace(key, runs);
+      return runs;
+    };
     // Results of these queries are not examined: a failure leaves zeros, so a
     // device type whose caps cannot be read counts as having none.
     AdapterIdentifier identifier{};
@@ -96,10 +111,7 @@ void CollectDeviceDescriptions(Direct3D8& direct3d, const EnumerationLimits& lim
       if (!windowed && describedModes.count(key) != 0) continue;
 
       for (const DeviceTypeCaps& type : deviceTypes) {
-        if (!Succeeded(
-                direct3d.CheckDeviceType(adapter, type.deviceType, mode.format, mode.format, windowed))) {
-          continue;
-        }
+        if (!deviceTypeRunsIn(type.deviceType, mode.format, windowed)) continue;
         if (windowed && (type.caps.caps2 & d3d::kCaps2CanRenderWindowed) == 0) continue;
         const u32 behaviourFlags = ChooseVertexProcessing(type.caps, limits.options);
         const u32 depthStencilFormat = ChooseDepthStencilFormat(

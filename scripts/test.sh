@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds all three targets and runs every test:
-# native unit and integration tests, the Windows tests under wine64 (one
-# shared prefix and display), and the fuzz targets for a bounded short time.
+# native unit and integration tests, the import checks of the 32-bit build, the
+# Windows tests under wine64 (one shared prefix and display), and the fuzz
+# targets for a bounded short time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -16,6 +17,8 @@ status=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 ctest --preset native | tee -a "$log" || status=1
+# The 32-bit build cannot run here; its checks read the executables only.
+ctest --preset win32 | tee -a "$log" || status=1
 
 (
   source "$here/scripts/wine-session.sh"

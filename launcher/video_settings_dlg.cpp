@@ -1,0 +1,119 @@
+#include "launcher/video_settings_dlg.h"
+
+#include <string>
+
+#include "launcher/captions.h"
+#include "launcher/framework/data_exchange.h"
+#include "launcher/game_launch.h"
+#include "launcher/game_process_win32.h"
+#include "launcher/registry_win32.h"
+#include "launcher/resources/resource.h"
+#include "launcher/string_resources_win32.h"
+
+namespace {
+
+// UTF-16 to the thread's ANSI code page; missing characters become its default character.
+std::string ToAnsi(const std::u16string& text) {
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
+  const int length = WideCharToMultiByte(CP_THREAD_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string ansi(length > 0 ? length : 0, '\0');
+  if (length > 0) {
+    WideCharToMultiByte(CP_THREAD_ACP, 0, wide, static_cast<int>(text.size()), ansi.data(), length, nullptr,
+                        nullptr);
+  }
+  return ansi;
+}
+
+}  // namespace
+
+CVideoSettingsDlg::CVideoSettingsDlg(HWND parent)
+    : CDialog(IDD_VIDEO_SETTINGS, parent),
+      m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
+      m_settings(m_adapterList, m_resolutionList, m_depthList) {}
+
+CVideoSettingsDlg::~CVideoSettingsDlg() = default;
+
+MessageMap CVideoSettingsDlg::GetMessageMap() const {
+  static const MessageMapEntry entries[] = {
+      OnMessage<&CVideoSettingsDlg::OnPaint>(WM_PAINT),
+      OnMessage<&CVideoSettingsDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
+      OnCommand<&CVideoSettingsDlg::OnBnClickedCancel>(BN_CLICKED, IDC_CANCEL_BUTTON),
+      OnCommand<&CVideoSettingsDlg::OnBnClickedPlay>(BN_CLICKED, IDC_PLAY),
+      OnCommand<&CVideoSettingsDlg::OnCbnSelchangeAdapter>(CBN_SELCHANGE, IDC_ADAPTER),
+      OnCommand<&CVideoSettingsDlg::OnCbnSelchangeResolution>(CBN_SELCHANGE, IDC_RESOLUTION),
+      OnCommand<&CVideoSettingsDlg::OnCbnSelchangeDepth>(CBN_SELCHANGE, IDC_DEPTH),
+  };
+  return {entries, static_cast<int>(std::size(entries))};
+}
+
+void CVideoSettingsDlg::DoDataExchange(CDataExchange* dataExchange) {
+  CDialog::DoDataExchange(dataExchange);
+  DDX_Control(dataExchange, IDC_ADAPTER, m_adapterList);
+  DDX_Control(dataExchange, IDC_RESOLUTION, m_resolutionList);
+  DDX_Control(dataExchange, IDC_DEPTH, m_depthList);
+}
+
+BOOL CVideoSettingsDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  SetCaptions();
+
+  launcher::Win32SettingsRegistry registry;
+  m_settings.ReadSettings(registry);
+  m_settings.FillLists(m_renderer, m_renderer.direct3d);
+  return TRUE;
+}
+
+void CVideoSettingsDlg::SetCaptions() {
+  launcher::Win32StringResources resources;
+  const std::uint16_t language = resources.SystemDefaultLanguage();
+  for (const launcher::CaptionBinding& binding : launcher::kCaptionBindings) {
+    const std::u16string caption = launcher::LoadCaption(resources, binding.stringId, language);
+    // Missing everywhere: the template's own text stays.
+    if (!caption.empty()) SetDlgItemTextA(m_hWnd, binding.controlId, ToAnsi(caption).c_str());
+  }
+}
+
+void CVideoSettingsDlg::OnPaint() {
+  if (!IsIconic(m_hWnd)) {
+    Default();
+    return;
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(m_hWnd, &paint);
+  SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  DrawIcon(dc, x, y, m_hIcon);
+  EndPaint(m_hWnd, &paint);
+}
+
+HCURSOR CVideoSettingsDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CVideoSettingsDlg::OnBnClickedCancel() { EndDialog(0); }
+
+void CVideoSettingsDlg::OnBnClickedPlay() {
+  SaveSettings();
+  launcher::Win32GameProcess process;
+  const std::string gamePath = launcher::GamePathOfLauncher(process);
+  if (!gamePath.empty()) LaunchProgram(gamePath);
+  EndDialog(0);
+}
+
+std::int32_t CVideoSettingsDlg::SaveSettings() {
+  launcher::Win32SettingsRegistry registry;
+  return m_settings.SaveSettings(registry);
+}
+
+bool CVideoSettingsDlg::LaunchProgram(const std::string& fullPath) {
+  launcher::Win32GameProcess process;
+  return launcher::LaunchProgram(fullPath, process);
+}
+
+void CVideoSettingsDlg::OnCbnSelchangeAdapter() { m_settings.OnCbnSelchangeAdapter(); }
+void CVideoSettingsDlg::OnCbnSelchangeResolution() { m_settings.OnCbnSelchangeResolution(); }
+void CVideoSettingsDlg::OnCbnSelchangeDepth() { m_settings.OnCbnSelchangeDepth(); }

@@ -1,0 +1,46 @@
+// The video settings dialog: three cascading lists of what Direct3D offers,
+// "Jogar" to store the choice and start the game, and captions in the
+// system's language. The list logic and the stored selection live in
+// VideoSettings; this class connects them to the window.
+#pragma once
+
+#include "launcher/framework/combo_box.h"
+#include "launcher/framework/dialog.h"
+#include "launcher/video_settings.h"
+#include "renderer/d3d8_renderer.h"
+
+class CVideoSettingsDlg : public CDialog {
+ public:
+  explicit CVideoSettingsDlg(HWND parent = nullptr);
+  ~CVideoSettingsDlg() override;
+
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  void OnBnClickedCancel();
+  void OnBnClickedPlay();
+  void OnCbnSelchangeAdapter();
+  void OnCbnSelchangeResolution();
+  void OnCbnSelchangeDepth();
+
+  // Writes the stored selection; the status of the last registry call.
+  std::int32_t SaveSettings();
+  // Starts the program at fullPath; true when the process was created.
+  bool LaunchProgram(const std::string& fullPath);
+
+ protected:
+  void DoDataExchange(CDataExchange* dataExchange) override;
+  BOOL OnInitDialog() override;
+  MessageMap GetMessageMap() const override;
+
+ private:
+  void SetCaptions();
+
+  HICON m_hIcon;                    // the application icon at the large-icon size
+  engine::D3D8Renderer m_renderer;  // asked only for its adapters and modes
+  // The catalogue, the adapter entry of the first list's selection and the
+  // stored selection (m_catalogue, m_currentAdapter, m_adapter, m_resolution, m_depth).
+  launcher::VideoSettings m_settings;
+  CComboBox m_adapterList;     // control 1002
+  CComboBox m_resolutionList;  // control 1003
+  CComboBox m_depthList;       // control 1005
+};

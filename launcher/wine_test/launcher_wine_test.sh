@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# The real duskgate.exe under wine64, driven as a player would: keys and mouse
+# clicks through xdotool, the dialog read by dialog_probe on the same wine
+# desktop, the registry read with wine's own reg, and a stub Duskrun2.exe that
+# records how it was started. The launcher sits in a directory whose name has a
+# space. Every run must end with the launcher's process gone.
+#
+#   launcher_wine_test.sh duskgate.exe dialog_probe.exe stub_game.exe
+#
+# Needs the session of scripts/wine-session.sh. With DUSKRUN_SCREENSHOT_DIR set,
+# saves a PNG of the dialog per language there.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+launcher_exe=$(realpath -e "$1") || exit 2
+probe_exe=$(realpath -e "$2") || exit 2
+stub_exe=$(realpath -e "$3") || exit 2
+wine64=/usr/lib/wine/wine64
+key='HKCU\Software\QUINTAVOX\Duskrun2\Release'
+screenshots=${DUSKRUN_SCREENSHOT_DIR:-}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+game_dir="$work/Duskrun Games"
+mkdir -p "$game_dir"
+cp "$launcher_exe" "$game_dir/duskgate.exe"
+cp "$stub_exe" "$game_dir/Duskrun2.exe"
+export DUSKRUN_DESKTOP=duskgate-test-$$
+export DUSKRUN_DESKTOP_TIMEOUT=120
+
+failures=0
+check() {  # check <what> <expected> <actual>
+  if [[ $2 == "$3" ]]; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1"
+    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/    /'
+    failures=$((failures + 1))
+  fi
+}
+
+probe() { "$root/scripts/wine-desktop-run.sh" "$probe_exe" "$@" | tr -d '\r'; }
+state_line() { probe state | sed -n "s/^$1: //p"; }
+dialog_window() { xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | head -1; }
+registry() { "$wine64" reg query "$key" 2>/dev/null | tr -d '\r' | awk '/Video/ {print $1, $2, $3}' | sort; }
+reset_registry() { "$wine64" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1 || true; }
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# start <LC_ALL> [environment...]: the launcher in the background, then wait for its dialog.
+start() {
+  local language=$1
+  shift
+  rm -f "$game_dir/started.txt"
+  env LC_ALL="$language" "$@" "$root/scripts/wine-desktop-run.sh" "$game_dir/duskgate.exe" >/dev/null 2>&1 &
+  launcher_pid=$!
+  if ! probe wait 90 >/dev/null; then
+    check "dialog appears ($language)" "found" "no dialog"
+    return 1
+  fi
+}
+
+# finish <scenario>: the launcher's process must end by itself.
+finish() {
+  local waited=0
+  while kill -0 "$launcher_pid" 2>/dev/null && ((waited < 600)); do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$launcher_pid" 2>/dev/null; then
+    check "$1: launcher exits" "exited" "still running"
+    kill "$launcher_pid" 2>/dev/null
+  else
+    wait "$launcher_pid"
+    check "$1: launcher exits" "exit 0" "exit $?"
+  fi
+}
+
+keys() {
+  local window
+  window=$(dialog_window)
+  timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1
+  xdotool key --delay 200 "$@"
+  sleep 0.5
+}
+
+click() {
+  local x y
+  read -r x y < <(probe where "$1")
+  xdotool mousemove "$x" "$y" click 1
+  sleep 0.5
+}
+
+screenshot() {
+  [[ -n $screenshots ]] || return 0
+  mkdir -p "$screenshots"
+  probe activate >/dev/null
+  sleep 0.5
+  import -window "$(dialog_window)" "$screenshots/duskgate-$1.png"
+}
+
+nothing_started() {
+  sleep 1
+  check "$1: no game started" "absent" "$([[ -e $game_dir/started.txt ]] && echo present || echo absent)"
+}
+
+captions() { probe state | sed -n 's/^caption [0-9]*: //p' | paste -sd '|'; }
+
+neutral='Placa de Vídeo|Resolução|Profundidade|Jogar|Cancelar'
+game_path=$(windows_path "$game_dir/Duskrun2.exe")
+
+echo "== first run, neutral captions (pt_BR): template, defaults, the whole listing; Escape"
+reset_registry
+if start pt_BR.UTF-8; then
+  check "title" "Duskrun 2" "$(state_line title)"
+  check "neutral captions" "$neutral" "$(captions)"
+  check "template" "$(grep -v '^#' "$root/launcher/testdata/dialog-template.expected")" "$(probe template)"
+  check "defaults selected" "800x600 32bit" \
+    "$(state_line resolution | grep -o '\[[^]]*\]' | tr -d '[]') $(state_line depth | grep -o '\[[^]]*\]' | tr -d '[]')"
+  check "initial focus on button 1000" "1000" "$(state_line focus)"
+  screenshot pt_BR
+  check "lists as the native catalogue" \
+    "$(grep -v '^#' "$root/launcher/testdata/wine-virtual-desktop.lists")" "$(probe listing | grep -v '^adapter name')"
+  keys Escape
+  finish "Escape"
+  check "Escape writes nothing" "" "$(registry)"
+  nothing_started "Escape"
+fi
+
+echo "== German: choose with the keyboard, then click Spielen"
+if start de_DE.UTF-8; then
+  check "German captions" "Videocard|Auflösung|Tiefe|Spielen|Abbrechen" "$(captions)"
+  screenshot de_DE
+  keys Tab Tab Tab Down  # from button 1000 to the resolution list, one size down
+  check "resolution chosen, depth list rebuilt" "640x480|768x576|800x600|[1024x768]|1152x864|1280x960|1280x1024 16bit|[32bit]" \
+    "$(state_line resolution) $(state_line depth)"
+  keys Tab Up
+  check "depth chosen" "[16bit]|32bit" "$(state_line depth)"
+  click 1000
+  finish "Spielen"
+  check "Spielen writes three DWORDs" $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x10\nVideoResolution REG_DWORD 0x4000300' \
+    "$(registry)"
+  for _ in $(seq 100); do [[ -e $game_dir/started.txt ]] && break; sleep 0.1; done
+  check "game started with its full path as command line" \
+    "command line: $game_path"$'\n'"module: $game_path" "$(tr -d '\r' <"$game_dir/started.txt" 2>/dev/null)"
+fi
+
+echo "== Spanish: the stored choice is selected; button 1001 stores nothing"
+if start es_ES.UTF-8; then
+  check "Spanish captions" "Tarjeta gráfica|Resolución|Profundidad|Jugar|Cancelar" "$(captions)"
+  check "stored 1024x768 at 16 bits selected" "[1024x768] [16bit]" \
+    "$(state_line resolution | grep -o '\[[^]]*\]') $(state_line depth | grep -o '\[[^]]*\]')"
+  screenshot es_ES
+  click 1001
+  finish "button 1001"
+  check "button 1001 keeps the stored values" $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x10\nVideoResolution REG_DWORD 0x4000300' \
+    "$(registry)"
+  nothing_started "button 1001"
+fi
+
+echo "== French: damaged values are ignored; WM_CLOSE stores nothing"
+reset_registry
+"$wine64" reg add "$key" /v VideoAdapter /t REG_SZ /d 7 /f >/dev/null 2>&1
+"$wine64" reg add "$key" /v VideoResolution /t REG_BINARY /d 0003000400000000 /f >/dev/null 2>&1
+"$wine64" reg add "$key" /v VideoDepth /t REG_DWORD /d 16 /f >/dev/null 2>&1
+damaged=$(registry)
+if start fr_FR.UTF-8; then
+  check "French captions" "Carte vidéo|Résolution|Profondeur|Jouer|Annuler" "$(captions)"
+  check "damaged values leave the defaults, the good one is read" "[800x600] [16bit]" \
+    "$(state_line resolution | grep -o '\[[^]]*\]') $(state_line depth | grep -o '\[[^]]*\]')"
+  screenshot fr_FR
+  probe close >/dev/null
+  finish "WM_CLOSE"
+  check "WM_CLOSE leaves the values alone" "$damaged" "$(registry)"
+  nothing_started "WM_CLOSE"
+fi
+
+echo "== Italian: Enter while a list has the focus closes without storing"
+reset_registry
+if start it_IT.UTF-8; then
+  check "Italian captions" "Scheda video|Risoluzione|Profondità|Gioca|Annulla" "$(captions)"
+  screenshot it_IT
+  keys Tab Tab Return  # to the adapter list, then Enter
+  finish "Enter on a list"
+  check "Enter on a list writes nothing" "" "$(registry)"
+  nothing_started "Enter on a list"
+fi
+
+echo "== English: the neutral captions; Alt+F4 stores nothing"
+if start en_US.UTF-8; then
+  check "English falls back to the neutral captions" "$neutral" "$(captions)"
+  screenshot en_US
+  keys alt+F4
+  finish "Alt+F4"
+  check "Alt+F4 writes nothing" "" "$(registry)"
+  nothing_started "Alt+F4"
+fi
+
+echo "== No Duskrun2.exe: Enter on the focused button 1000 still stores and closes"
+rm -f "$game_dir/Duskrun2.exe"
+if start en_US.UTF-8; then
+  keys Return
+  finish "missing game"
+  check "missing game: settings written" $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x20\nVideoResolution REG_DWORD 0x3200258' \
+    "$(registry)"
+  nothing_started "missing game"
+fi
+
+echo "== No Direct3D (d3d8.dll disabled): empty lists, button 1001 closes"
+if start en_US.UTF-8 WINEDLLOVERRIDES="d3d8=;mscoree,mshtml="; then
+  check "empty lists" "||" "$(state_line adapter)|$(state_line resolution)|$(state_line depth)"
+  click 1001
+  finish "no Direct3D"
+fi
+
+if ((failures > 0)); then
+  echo "launcher wine test: $failures failed"
+  exit 1
+fi
+echo "launcher wine test OK"
