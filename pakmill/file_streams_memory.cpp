@@ -12,8 +12,12 @@ class MemoryFileStream final : public FileStream {
       : owner_(owner), path_(std::move(path)), file_(file) {}
 
   size_t Read(void* bytes, size_t length) override {
-    if (position_ >= file_.size()) return 0;
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(length, file_.size() - position_));
+    const auto failing = owner_.readFailsAt.find(path_);
+    const uint64_t end = failing == owner_.readFailsAt.end()
+                             ? file_.size()
+                             : std::min<uint64_t>(failing->second, file_.size());
+    if (position_ >= end) return 0;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(length, end - position_));
     std::memcpy(bytes, file_.data() + position_, count);
     position_ += count;
     return count;

@@ -24,6 +24,8 @@ class MemoryFileStreams final : public FileStreams {
   // Asked before every write; when it answers true the write stores only the
   // first half of the bytes and fails, as a full disk would.
   std::function<bool(const std::string& path, uint64_t offset, size_t length)> refuseWrite;
+  // Reads of these files stop short at this offset, as a failing disk would.
+  std::map<std::string, uint64_t> readFailsAt;
 };
 
 }  // namespace pakmill

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <random>
 
 #include "packformat/checksums.h"
 #include "packformat/pack_writer.h"
@@ -99,6 +102,75 @@ TEST(GroupTest, EntriesChangeOnlyForDataThatReachedThePack) {
       EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, 24 * 3))
           << test.name;
     }
+  }
+}
+
+// A numbered file larger than the pieces group copies it in, with a tail that
+// is not a whole word: the pack gets the same bytes and the same SUMM as a
+// whole-file copy, and a failure in any piece leaves the entry as it was.
+TEST(GroupTest, LargeFilesTravelInPiecesWithTheWholeFileResult) {
+  std::vector<uint8_t> original;
+  std::string error;
+  ASSERT_TRUE(packformat::BuildPack({{"a.txt", false, Bytes("alpha")}, {"b.txt", false, Bytes("bravo")}}, {},
+                                    original, error));
+  const uint64_t end = original.size();
+  std::vector<uint8_t> large(600003);
+  std::mt19937 random(7);
+  for (uint8_t& byte : large) byte = static_cast<uint8_t>(random());
+  const uint64_t secondPiece = end + (256 << 10);
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&, uint64_t, size_t)> refuseWrite;
+    std::map<std::string, uint64_t> readFailsAt;
+    std::string output;
+    bool firstPacked;
+  };
+  const Case cases[] = {
+      {"whole", nullptr, {}, "Packing...\n/work/out/00000001.dat\n/work/out/00000002.dat\n", true},
+      {"second piece not taken",
+       [&](const std::string& path, uint64_t offset, size_t) {
+         return path == kPack && offset == secondPiece;
+       },
+       {},
+       "Packing...\nCan't append data file /work/out/00000001.dat to the pack\n/work/out/00000002.dat\n",
+       false},
+      {"read fails in the third piece",
+       nullptr,
+       {{kFirst, (512 << 10) + 10}},
+       "Packing...\n/work/out/00000002.dat\n",
+       false},
+  };
+  for (const Case& test : cases) {
+    FakePlatform platform;
+    MemoryFileStreams files;
+    StringOutput out;
+    files.files[kPack] = original;
+    files.files[kFirst] = large;
+    files.files[kSecond] = Bytes("two!");
+    files.refuseWrite = test.refuseWrite;
+    files.readFailsAt = test.readFailsAt;
+    EXPECT_EQ(GroupPack({platform, files, out}, kPack, "/work/out/"), 0) << test.name;
+    EXPECT_EQ(out.text(), test.output) << test.name;
+
+    const std::vector<uint8_t>& pack = files.files[kPack];
+    const auto first = EntryAt(pack, 1);
+    if (test.firstPacked) {
+      EXPECT_EQ(first.dataOffset, end) << test.name;
+      EXPECT_EQ(first.storedSize, large.size()) << test.name;
+      EXPECT_EQ(first.unpackedSize, large.size()) << test.name;
+      EXPECT_EQ(first.dataSum, packformat::Summ(large.data(), large.size())) << test.name;
+      ASSERT_GE(pack.size(), end + large.size()) << test.name;
+      EXPECT_TRUE(std::equal(large.begin(), large.end(), pack.begin() + static_cast<ptrdiff_t>(end)))
+          << test.name;
+    } else {
+      EXPECT_EQ(std::memcmp(&pack[16 + 24], &original[16 + 24], 24), 0) << test.name;
+    }
+    // The next file always lands whole at the end of what reached the pack.
+    const auto second = EntryAt(pack, 2);
+    EXPECT_EQ(second.dataOffset + 4u, pack.size()) << test.name;
+    EXPECT_EQ(std::memcmp(&pack[second.dataOffset], "two!", 4), 0) << test.name;
+    EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, 24 * 3))
+        << test.name;
   }
 }
 
