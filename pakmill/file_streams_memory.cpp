@@ -25,7 +25,11 @@ class MemoryFileStream final : public FileStream {
 
   bool Write(const void* bytes, size_t length) override {
     const bool refused = owner_.refuseWrite && owner_.refuseWrite(path_, position_, length);
-    const size_t count = refused ? length / 2 : length;
+    size_t count = refused ? length / 2 : length;
+    if (owner_.bytesUntilKill) {
+      count = static_cast<size_t>(std::min<uint64_t>(count, *owner_.bytesUntilKill));
+      *owner_.bytesUntilKill -= count;
+    }
     if (file_.size() < position_ + count) file_.resize(position_ + count);
     if (count > 0) std::memcpy(file_.data() + position_, bytes, count);
     position_ += count;
