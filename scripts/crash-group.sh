@@ -9,9 +9,12 @@
 # The pack: CRASH_BIG_FILES (24) files of CRASH_BIG_MIB (8) MiB and
 # CRASH_SMALL_FILES (20000) files of 1 KiB, so that the directory (about
 # 480 KB) takes a measurable time to write. CRASH_KILLS (100) kills, each at a
-# uniformly random moment within the time a whole run takes. Prints every
-# round and the count of each outcome; exits 1 when a check failed.
+# uniformly random moment within the time a whole run takes. Then CRASH_AIMED
+# (6) aimed kills: strace delivers SIGKILL at each of the last write system
+# calls of a run, the directory write among them. Prints every round and the
+# count of each outcome; exits 1 when a check failed.
 #   CRASH_KILLS=10 CRASH_SMALL_FILES=2000 scripts/crash-group.sh   # a quick run
+#   CRASH_KILLS=0 CRASH_PAKMILL=/other/pakmill scripts/crash-group.sh  # aimed kills of another build
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 kills=${CRASH_KILLS:-100}
@@ -21,7 +24,7 @@ small_files=${CRASH_SMALL_FILES:-20000}
 
 cmake --build --preset native --target pakmill pakforge make_bench_tree >/dev/null
 bin=$here/build/native
-pakmill=$bin/pakmill/pakmill
+pakmill=${CRASH_PAKMILL:-$bin/pakmill/pakmill}  # another build of pakmill to compare
 pakforge=$bin/tools/pakforge/pakforge
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/crash-group.XXXXXX")
@@ -56,18 +59,11 @@ echo "entries $entry_count (directory $directory_length bytes), file entries $fi
 
 declare -A outcomes=([old]=0 [new]=0 [torn]=0 [finished]=0)
 failures=0
-for ((round = 1; round <= kills; ++round)); do
-  # No sync: a killed process leaves its writes in the page cache, which is
-  # what every later reader sees.
-  restore
-  delay_ns=$(((RANDOM * 32768 + RANDOM) % run_ns))
-  "$pakmill" /P crash.pak data >/dev/null &
-  pid=$!
-  sleep "$(printf '%d.%09d' $((delay_ns / 1000000000)) $((delay_ns % 1000000000)))"
-  kill -KILL "$pid" 2>/dev/null || true
-  status=0
-  { wait "$pid"; } 2>/dev/null || status=$?
 
+# check_pack <label> <exit status of the run>: classifies the pack's
+# directory, verifies and expands the pack, and prints one line.
+check_pack() {
+  local label=$1 status=$2 outcome outcome_run verify expand expanded verdict
   head -c "$directory_length" crash.pak >now.dir
   if cmp -s now.dir old.dir; then
     outcome=old
@@ -95,14 +91,47 @@ for ((round = 1; round <= kills; ++round)); do
     failures=$((failures + 1))
     head -n 3 verify.txt
   fi
-  printf 'round %3d: kill at %4d ms (%s), directory %-4s verify %-7s expand %-20s %s\n' "$round" \
-    $((delay_ns / 1000000)) "$outcome_run" "$outcome," "$verify," "$expand" "$verdict"
+  printf '%-28s (%s), directory %-4s verify %-7s expand %-20s %s\n' "$label" "$outcome_run" "$outcome," \
+    "$verify," "$expand" "$verdict"
+}
+
+for ((round = 1; round <= kills; ++round)); do
+  # No sync: a killed process leaves its writes in the page cache, which is
+  # what every later reader sees.
+  restore
+  delay_ns=$(((RANDOM * 32768 + RANDOM) % run_ns))
+  "$pakmill" /P crash.pak data >/dev/null &
+  pid=$!
+  sleep "$(printf '%d.%09d' $((delay_ns / 1000000000)) $((delay_ns % 1000000000)))"
+  kill -KILL "$pid" 2>/dev/null || true
+  status=0
+  { wait "$pid"; } 2>/dev/null || status=$?
+  check_pack "$(printf 'round %3d: kill at %4d ms' "$round" $((delay_ns / 1000000)))" "$status"
+done
+random_summary="directory old ${outcomes[old]}, new ${outcomes[new]} (of which the run had finished before the kill:"
+random_summary+=" ${outcomes[finished]}), torn ${outcomes[torn]}"
+
+# Aimed kills: SIGKILL on entry to each of the last write system calls of a
+# run (the same count every run: same files, same buffering).
+aimed=${CRASH_AIMED:-6}
+outcomes=([old]=0 [new]=0 [torn]=0 [finished]=0)
+restore
+strace -f -qq -e trace=write -o writes.txt "$pakmill" /P crash.pak data >/dev/null
+writes=$(grep -c 'write(' writes.txt)
+directory_write=$(grep 'write(' writes.txt | grep -n "= $directory_length\$" | tail -n 1 | cut -d: -f1)
+echo "a whole run makes $writes write calls; the directory goes out whole in call ${directory_write:-none}"
+for ((when = writes - aimed + 1; when <= writes; ++when)); do
+  restore
+  status=0
+  { strace -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=$when \
+    "$pakmill" /P crash.pak data >/dev/null; } 2>/dev/null || status=$?
+  check_pack "$(printf 'aimed: kill at write %d' "$when")" "$status"
 done
 
 echo
-echo "crash-group: $kills kills of pakmill /P ($entry_count entries, whole run $((run_ns / 1000000)) ms)"
-echo "  directory old:  ${outcomes[old]}"
-echo "  directory new:  ${outcomes[new]} (of which the run had finished before the kill: ${outcomes[finished]})"
-echo "  directory torn: ${outcomes[torn]}"
-echo "  failed checks:  $failures"
+echo "crash-group: pakmill /P on $entry_count entries, whole run $((run_ns / 1000000)) ms"
+echo "  $kills random kills: $random_summary"
+echo "  $aimed aimed kills at the last write calls: directory old ${outcomes[old]}, new ${outcomes[new]}," \
+  "torn ${outcomes[torn]}"
+echo "  failed checks: $failures"
 [[ $failures == 0 ]]
