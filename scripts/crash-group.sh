@@ -118,7 +118,7 @@ outcomes=([old]=0 [new]=0 [torn]=0 [finished]=0)
 restore
 strace -f -qq -e trace=write -o writes.txt "$pakmill" /P crash.pak data >/dev/null
 writes=$(grep -c 'write(' writes.txt)
-directory_write=$(grep 'write(' writes.txt | grep -n "= $directory_length\$" | tail -n 1 | cut -d: -f1)
+directory_write=$(grep 'write(' writes.txt | grep -n "= $directory_length\$" | tail -n 1 | cut -d: -f1 || true)
 echo "a whole run makes $writes write calls; the directory goes out whole in call ${directory_write:-none}"
 for ((when = writes - aimed + 1; when <= writes; ++when)); do
   restore
