@@ -42,8 +42,8 @@ sync
 
 # compare <label> <goal> <prepare> <pakmill command> <peer command>
 # Each round times both commands once, back to back, so that both see the
-# same load on a shared machine; the result is the median of the rounds'
-# ratios.
+# same load on a shared machine, in turns first; the result is the median of
+# the rounds' ratios.
 results=()
 compare() {
   local label=$1 goal=$2 prepare=$3 ours=$4 peer=$5
@@ -51,8 +51,15 @@ compare() {
   [[ -z $only || $label == *"$only"* ]] || return 0
   echo "$label"
   for ((round = 1; round <= runs; ++round)); do
-    hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
-      -n pakmill "$ours" -n peer "$peer"
+    # Alternate which command goes first, so that neither always pays for
+    # what the other left behind (dirty pages, freed blocks).
+    if ((round % 2)); then
+      hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
+        -n pakmill "$ours" -n peer "$peer"
+    else
+      hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
+        -n peer "$peer" -n pakmill "$ours"
+    fi
     ratios+=("$(awk -F, 'NR > 1 { time[$1] = $2 }
       END { printf "%.3f %.3f %.2f", time["pakmill"], time["peer"], time["pakmill"] / time["peer"] }' round.csv)")
     printf '  round %d: pakmill %s s, peer %s s, ratio %s\n' "$round" ${ratios[-1]}
