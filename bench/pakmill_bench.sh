@@ -3,16 +3,20 @@
 # by hyperfine, reported as the median ratio of times (pakmill / peer):
 #   /E of stored entries  vs  cat of the same bytes into files   goal <= 1.15
 #   /E of LZO1X entries   vs  lzop -d of the same payload        goal <= 1.00
-#   /P                    vs  cat file >> pack                   goal <= 1.20
+#   /P                    vs  cat file >> pack                   goal <= 1.00
 # The data: PAKMILL_BENCH_FILES files (64) of PAKMILL_BENCH_MIB MiB (16) each,
 # semi-compressible, packed by pakforge. PAKMILL_BENCH_RUNS (7) rounds per
-# pair. Everything lives in a temporary folder under TMPDIR and is removed.
+# pair. PAKMILL_BENCH_ONLY (all) picks pairs by a word of their label:
+# "stored", "LZO1X" or "/P". Everything lives in a temporary folder under
+# TMPDIR and is removed.
 #   PAKMILL_BENCH_FILES=4 PAKMILL_BENCH_MIB=1 bench/pakmill_bench.sh   # a quick run
+#   PAKMILL_BENCH_ONLY=/P bench/pakmill_bench.sh                       # group only
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 files=${PAKMILL_BENCH_FILES:-64}
 mib=${PAKMILL_BENCH_MIB:-16}
 runs=${PAKMILL_BENCH_RUNS:-7}
+only=${PAKMILL_BENCH_ONLY:-}
 
 cmake --build --preset native --target pakmill pakforge make_bench_tree >/dev/null
 bin=$here/build/native
@@ -38,16 +42,24 @@ sync
 
 # compare <label> <goal> <prepare> <pakmill command> <peer command>
 # Each round times both commands once, back to back, so that both see the
-# same load on a shared machine; the result is the median of the rounds'
-# ratios.
+# same load on a shared machine, in turns first; the result is the median of
+# the rounds' ratios.
 results=()
 compare() {
   local label=$1 goal=$2 prepare=$3 ours=$4 peer=$5
   local round ratios=()
+  [[ -z $only || $label == *"$only"* ]] || return 0
   echo "$label"
   for ((round = 1; round <= runs; ++round)); do
-    hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
-      -n pakmill "$ours" -n peer "$peer"
+    # Alternate which command goes first, so that neither always pays for
+    # what the other left behind (dirty pages, freed blocks).
+    if ((round % 2)); then
+      hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
+        -n pakmill "$ours" -n peer "$peer"
+    else
+      hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
+        -n peer "$peer" -n pakmill "$ours"
+    fi
     ratios+=("$(awk -F, 'NR > 1 { time[$1] = $2 }
       END { printf "%.3f %.3f %.2f", time["pakmill"], time["peer"], time["pakmill"] / time["peer"] }' round.csv)")
     printf '  round %d: pakmill %s s, peer %s s, ratio %s\n' "$round" ${ratios[-1]}
@@ -70,7 +82,7 @@ compare "/E LZO1X vs lzop -d" 1.00 "rm -rf out && sync" \
   'mkdir out && lzop -d -q -f -pout lzop/*.lzo'
 # Both append the same files to a pack that is cut back to its first length
 # before every run.
-compare "/P vs cat file >> pack" 1.20 "truncate -s $pack_length grow.pak && sync" \
+compare "/P vs cat file >> pack" 1.00 "truncate -s $pack_length grow.pak && sync" \
   "$pakmill /P grow.pak data > /dev/null" \
   'for f in data/*.dat; do cat "$f" >> grow.pak; done'
 

@@ -61,7 +61,7 @@ MountError FillPreloadTable(MountedPack& pack, const std::vector<std::string>& n
   for (const std::string& name : names) {
     std::string path = name;
     ConvertSeparatorsAndCase(path);
-    const uint32_t index = packformat::FindEntry(pack.entries, path);
+    const uint32_t index = packformat::FindEntry(pack.entries, path, &pack.index);
     if (index == packformat::kNoEntry || packformat::IsDirectory(pack.entries[index])) {
       return kMountPreloadNameMissing;
     }
@@ -83,6 +83,9 @@ MountError FillPreloadTable(MountedPack& pack, const std::vector<std::string>& n
 int32_t FinishMount(PackRegistry& registry, std::unique_ptr<MountedPack> pack, std::string_view mountPath,
                     const std::vector<std::string>& preloadNames) {
   MountError error = LoadDirectory(*pack);
+  // Lookups in large directories go through the index; the directory's names
+  // and ranges never change while the pack is mounted.
+  if (error == kMountOk) pack->index.Build(pack->entries);
   if (error == kMountOk) error = FillPreloadTable(*pack, preloadNames);
   if (error != kMountOk) {
     registry.mountError = error;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "filelayer/cz_file.h"
 #include "filelayer/test_support.h"
 #include "packformat/checksums.h"
 
@@ -150,6 +153,48 @@ TEST(MountTest, PreloadTableHoldsTheChosenEntries) {
   PackEntry& root = pack.entries[0];
   root.flags |= packformat::kFlagPreloaded;
   EXPECT_EQ(pack.PreloadedData(&root), nullptr);
+}
+
+// Sizes and offsets are u32. A pack file one byte short of 4 GiB mounts and
+// serves an entry that ends at its last byte, from disk and preloaded; one of
+// 4 GiB is refused whole. Both files are sparse.
+TEST(MountTest, PackFilesAtTheFourGibibyteLimit) {
+  test::SettingsGuard guard;
+  test::TempDirectory directory;
+  const std::string path = directory.Path("big.pak");
+  constexpr uint64_t kLongest = 0xFFFFFFFFu;
+  const std::vector<uint8_t> sky = {1, 2, 3, 4};
+  std::vector<uint8_t> pack = SamplePack();
+  ChangeEntry(2, [](PackEntry& entry) { entry.dataOffset = 0xFFFFFFFFu - 4; })(pack);
+  test::WriteFileBytes(path, pack);
+  std::filesystem::resize_file(path, kLongest - sky.size());
+  {
+    std::ofstream tail(path, std::ios::binary | std::ios::app);
+    tail.write(reinterpret_cast<const char*>(sky.data()), static_cast<std::streamsize>(sky.size()));
+  }
+  ASSERT_EQ(std::filesystem::file_size(path), kLongest);
+
+  PackRegistry registry;
+  fileLayerSettings.packRegistry = &registry;
+  for (const auto& preload : {std::vector<std::string>{}, std::vector<std::string>{"sky.tga"}}) {
+    ASSERT_EQ(MountPackFile(registry, path.c_str(), "data", {.preloadNames = preload}), 1)
+        << registry.mountError;
+    for (int32_t loadToMemory : {0, 1}) {
+      CZFile file(0);
+      ASSERT_EQ(file.Open("data/sky.tga", kModeRead, loadToMemory), 1) << file.error;
+      std::vector<uint8_t> read(sky.size());
+      EXPECT_EQ(file.Read(read.data(), static_cast<int32_t>(read.size())), 1);
+      EXPECT_EQ(read, sky);
+      EXPECT_EQ(file.Read(read.data(), 1), 0);
+    }
+    UnmountAll(registry);
+  }
+
+  std::filesystem::resize_file(path, kLongest + 1);
+  EXPECT_EQ(MountPackFile(registry, path.c_str(), "data"), 0);
+  EXPECT_EQ(registry.mountError, kMountCannotOpen);
+  EXPECT_EQ(registry.mountedPacks.count, 0u);
+  EXPECT_EQ(std::filesystem::file_size(path), kLongest + 1);
 }
 
 TEST(MountTest, PreloadedFlagsInTheFileAreIgnored) {

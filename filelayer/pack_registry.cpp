@@ -89,8 +89,8 @@ PackEntry* MountedPack::Lookup(std::string_view name, bool stripMountPath) {
     path.remove_prefix(mountPath.size());
     if (!path.empty()) path.remove_prefix(1);
   }
-  const uint32_t index = packformat::FindEntry(entries, path);
-  return index == packformat::kNoEntry ? nullptr : &entries[index];
+  const uint32_t found = packformat::FindEntry(entries, path, &index);
+  return found == packformat::kNoEntry ? nullptr : &entries[found];
 }
 
 uint8_t* MountedPack::PreloadedData(const PackEntry* entry) const {

@@ -10,6 +10,7 @@
 
 #include "filelayer/cz_file.h"
 #include "packformat/pack_format.h"
+#include "packformat/pack_index.h"
 #include "renderer/owned_list.h"
 
 namespace filelayer {
@@ -52,10 +53,11 @@ class MountedPack {
   uint32_t IndexOfEntry(const packformat::PackEntry* entry) const;
 
   const PackRegistry& registry;
-  std::string mountPath;                          // normalized; no trailing '/'
-  CZFile packFile;                                // read mode: a disk file or an image of the whole pack
-  std::vector<packformat::PackEntry> entries;     // the directory, entry 0 the root
-  std::vector<PreloadSlot> preloadSlots;          // the preload table
+  std::string mountPath;                       // normalized; no trailing '/'
+  CZFile packFile;                             // read mode: a disk file or an image of the whole pack
+  std::vector<packformat::PackEntry> entries;  // the directory, entry 0 the root
+  packformat::PackIndex index;            // name CRCs of the large directories of entries, built at mount
+  std::vector<PreloadSlot> preloadSlots;  // the preload table
   std::vector<std::vector<uint8_t>> preloadData;  // storage behind the slots' data
   std::vector<uint8_t> image;                     // storage of a pack mounted from bytes
 };

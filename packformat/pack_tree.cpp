@@ -4,10 +4,20 @@
 #include <cstdio>
 
 #include "packformat/checksums.h"
+#include "packformat/pack_index.h"
 
 namespace packformat {
 
-uint32_t FindEntry(std::span<const PackEntry> entries, std::string_view path) {
+uint32_t ScanChildren(std::span<const PackEntry> entries, const PackEntry& directory, uint32_t crc) {
+  const uint64_t first = directory.firstChild;
+  const uint64_t last = std::min<uint64_t>(first + directory.childCount, entries.size());
+  for (uint64_t child = first; child < last; ++child) {
+    if (entries[child].nameCrc == crc) return static_cast<uint32_t>(child);
+  }
+  return kNoEntry;
+}
+
+uint32_t FindEntry(std::span<const PackEntry> entries, std::string_view path, const PackIndex* index) {
   if (entries.empty()) return kNoEntry;
   uint32_t current = 0;
   size_t position = 0;
@@ -18,16 +28,10 @@ uint32_t FindEntry(std::span<const PackEntry> entries, std::string_view path) {
     const size_t end = slash == std::string_view::npos ? path.size() : slash;
     const std::string_view component = path.substr(position, end - position);
     const uint32_t crc = Crc32(component.data(), component.size());
-    const uint64_t first = directory.firstChild;
-    const uint64_t last = std::min<uint64_t>(first + directory.childCount, entries.size());
     uint32_t found = kNoEntry;
-    for (uint64_t child = first; child < last; ++child) {
-      if (entries[child].nameCrc == crc) {
-        found = static_cast<uint32_t>(child);
-        break;
-      }
-    }
-    if (found == kNoEntry) return kNoEntry;
+    if (index == nullptr || !index->FindChild(current, crc, found))
+      found = ScanChildren(entries, directory, crc);
+    if (found >= entries.size()) return kNoEntry;
     current = found;
     position = slash == std::string_view::npos ? path.size() : slash + 1;
   }

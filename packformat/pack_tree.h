@@ -14,12 +14,20 @@ namespace packformat {
 
 inline constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
 
+class PackIndex;
+
 // Index of the entry that path names, or kNoEntry. The path is relative to the
 // root, '/'-separated and already lower-case; the empty path names the root, and
 // a trailing '/' names the entry of the last component. The first sibling whose
 // nameCrc matches wins. Children outside the directory are never visited, even
-// when a damaged entry claims them.
-uint32_t FindEntry(std::span<const PackEntry> entries, std::string_view path);
+// when a damaged entry claims them. With an index built over entries, the
+// directories it holds are searched through it, with the same result.
+uint32_t FindEntry(std::span<const PackEntry> entries, std::string_view path,
+                   const PackIndex* index = nullptr);
+
+// The first child of directory, in index order, whose nameCrc is crc, or
+// kNoEntry: the plain scan that an index must agree with.
+uint32_t ScanChildren(std::span<const PackEntry> entries, const PackEntry& directory, uint32_t crc);
 
 // Where header and directory stand against the file's real length.
 enum class DirectoryFit { kFits, kHeaderTooShort, kDirectoryTooShort };

@@ -12,8 +12,12 @@ class MemoryFileStream final : public FileStream {
       : owner_(owner), path_(std::move(path)), file_(file) {}
 
   size_t Read(void* bytes, size_t length) override {
-    if (position_ >= file_.size()) return 0;
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(length, file_.size() - position_));
+    const auto failing = owner_.readFailsAt.find(path_);
+    const uint64_t end = failing == owner_.readFailsAt.end()
+                             ? file_.size()
+                             : std::min<uint64_t>(failing->second, file_.size());
+    if (position_ >= end) return 0;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(length, end - position_));
     std::memcpy(bytes, file_.data() + position_, count);
     position_ += count;
     return count;
@@ -21,7 +25,11 @@ class MemoryFileStream final : public FileStream {
 
   bool Write(const void* bytes, size_t length) override {
     const bool refused = owner_.refuseWrite && owner_.refuseWrite(path_, position_, length);
-    const size_t count = refused ? length / 2 : length;
+    size_t count = refused ? length / 2 : length;
+    if (owner_.bytesUntilKill) {
+      count = static_cast<size_t>(std::min<uint64_t>(count, *owner_.bytesUntilKill));
+      *owner_.bytesUntilKill -= count;
+    }
     if (file_.size() < position_ + count) file_.resize(position_ + count);
     if (count > 0) std::memcpy(file_.data() + position_, bytes, count);
     position_ += count;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ class MemoryFileStreams final : public FileStreams {
   // Asked before every write; when it answers true the write stores only the
   // first half of the bytes and fails, as a full disk would.
   std::function<bool(const std::string& path, uint64_t offset, size_t length)> refuseWrite;
+  // When set, all writes together store only this many more bytes and then
+  // nothing, yet report success: the files as a process killed at that moment
+  // leaves them.
+  std::optional<uint64_t> bytesUntilKill;
+  // Reads of these files stop short at this offset, as a failing disk would.
+  std::map<std::string, uint64_t> readFailsAt;
 };
 
 }  // namespace pakmill

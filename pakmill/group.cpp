@@ -48,11 +48,37 @@ bool ReadDirectoryImage(const ToolContext& context, FileStream& pack, const char
   return true;
 }
 
+// Numbered files travel to the pack in pieces of this many bytes: small
+// enough that each piece is still in the cache when it is summed and written,
+// large enough that the system calls cost little. A multiple of 4, so that the
+// SUMM of the pieces adds up to the SUMM of the file.
+constexpr size_t kGroupPiece = size_t{256} << 10;
+static_assert(kGroupPiece % 4 == 0);
+
+// Copies length bytes from file to the end of pack through piece, summing
+// them on the way. Returns false when the file came up short (nothing is
+// reported) and sets appendFailed when the pack did not take a piece.
+bool AppendInPieces(FileStream& file, FileStream& pack, uint64_t length, HeapBuffer& piece, uint32_t& sum,
+                    bool& appendFailed) {
+  sum = 0;
+  for (uint64_t left = length; left > 0;) {
+    const size_t size = left < kGroupPiece ? static_cast<size_t>(left) : kGroupPiece;
+    if (file.Read(piece.data(), size) != size) return false;
+    sum += packformat::Summ(piece.data(), size);
+    if (!pack.Write(piece.data(), size)) {
+      appendFailed = true;
+      return false;
+    }
+    left -= size;
+  }
+  return true;
+}
+
 // Appends the numbered data file name to the pack and points entry at it as a
 // stored file. A missing or unreadable file is skipped silently; a file that
 // would not fit the pack's u32 offsets, or whose append fails, is reported. The
 // entry changes only after the whole file reached the pack; true when it did.
-bool PackDataFile(const ToolContext& context, FileStream& pack, const char* name, HeapBuffer& contents,
+bool PackDataFile(const ToolContext& context, FileStream& pack, const char* name, HeapBuffer& piece,
                   PackEntry& entry) {
   MessageOutput& out = context.out;
   std::unique_ptr<FileStream> file = context.files.Open(name, FileMode::kRead);
@@ -69,14 +95,10 @@ bool PackDataFile(const ToolContext& context, FileStream& pack, const char* name
     out.Printf(kDataFileTooLarge, name);
     return false;
   }
-  if (!contents.Reserve(static_cast<uint64_t>(length))) {
-    out.Printf(kNotEnoughMemory, name);
-    return false;
-  }
-  const size_t size = static_cast<size_t>(length);
-  if (file->Read(contents.data(), size) != size) return false;
-  if (!pack.Write(contents.data(), size)) {
-    out.Printf(kCannotAppend, name);
+  uint32_t sum = 0;
+  bool appendFailed = false;
+  if (!AppendInPieces(*file, pack, static_cast<uint64_t>(length), piece, sum, appendFailed)) {
+    if (appendFailed) out.Printf(kCannotAppend, name);
     return false;
   }
   // Clearing the whole u32 at offset 4 clears flags, the zero byte and
@@ -84,9 +106,9 @@ bool PackDataFile(const ToolContext& context, FileStream& pack, const char* name
   entry.flags = 0;
   entry.reserved = 0;
   entry.preloadSlot = 0;
-  entry.unpackedSize = static_cast<uint32_t>(size);
-  entry.storedSize = static_cast<uint32_t>(size);
-  entry.dataSum = packformat::Summ(contents.data(), size);
+  entry.unpackedSize = static_cast<uint32_t>(length);
+  entry.storedSize = static_cast<uint32_t>(length);
+  entry.dataSum = sum;
   entry.dataOffset = static_cast<uint32_t>(dataOffset);
   file->Close();
   out.Printf(kDataFileName, name);
@@ -108,7 +130,11 @@ int GroupPack(const ToolContext& context, const char* packPath, const char* data
   out.Write(kPacking);
 
   uint8_t* directory = image.data() + packformat::kHeaderSize;
-  HeapBuffer contents;  // one read buffer for every numbered file
+  HeapBuffer piece;  // one piece buffer for every numbered file
+  if (!piece.Reserve(kGroupPiece)) {
+    out.Printf(kNotEnoughMemory, packPath);
+    return -1;
+  }
   for (uint32_t index = 0; index < entryCount; ++index) {
     uint8_t* bytes = directory + uint64_t{packformat::kEntrySize} * index;
     PackEntry entry = packformat::DecodeEntry(bytes);
@@ -116,7 +142,7 @@ int GroupPack(const ToolContext& context, const char* packPath, const char* data
     char name[kMaxPath];
     // The data directory was measured at start-up, so the name always fits.
     if (!NumberedFileName(dataDirectory, index, name, sizeof name)) continue;
-    if (PackDataFile(context, *pack, name, contents, entry)) packformat::EncodeEntry(entry, bytes);
+    if (PackDataFile(context, *pack, name, piece, entry)) packformat::EncodeEntry(entry, bytes);
   }
 
   const size_t directoryLength = static_cast<size_t>(uint64_t{packformat::kEntrySize} * entryCount);

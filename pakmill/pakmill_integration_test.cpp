@@ -487,6 +487,12 @@ TEST_F(PakmillTest, DataDirectoryMustLeaveRoomForNumberedNames) {
   EXPECT_EQ(fitted.exitStatus, 0u);
   EXPECT_EQ(fitted.output, ExpectedExpand(sample_, fits));
   EXPECT_EQ(NumberedName(7, fits).size(), 259u);
+  // Group reads the same 259-character names back.
+  const ProcessResult grouped = Run({"/P", packPath_, fits});
+  EXPECT_EQ(grouped.exitStatus, 0u);
+  std::string packed = "Packing...\n";
+  for (const auto& [index, contents] : kSampleFiles) packed += NumberedName(index, fits) + "\n";
+  EXPECT_EQ(grouped.output, packed);
 }
 
 // Offsets and sizes are u32: group refuses a numbered file that would place
@@ -523,6 +529,16 @@ TEST_F(PakmillTest, GroupRefusesDataPastFourGibibytes) {
   EXPECT_EQ(std::memcmp(&directory[16 + 24 * 6], &directoryBefore[16 + 24 * 6], 24), 0);
   EXPECT_EQ(EntryAt(directory, 7).dataOffset, nearlyFull);
   EXPECT_EQ(EntryAt(directory, 7).unpackedSize, 0u);
+
+  // The pack near 4 GiB still expands, its last entry at the very end.
+  const std::string again = Path("again");
+  result = Run({"/E", packPath_, again});
+  EXPECT_EQ(result.exitStatus, 0u);
+  const std::map<uint32_t, std::vector<uint8_t>> expanded = {
+      {1, {}}, {4, Bytes("hello")}, {6, Bytes("fits")}, {7, {}}};
+  for (const auto& [index, contents] : expanded)
+    EXPECT_EQ(ReadBytes(NumberedName(index, again)), contents) << index;
+  EXPECT_EQ(FilesIn(again).size(), expanded.size());
 }
 
 }  // namespace

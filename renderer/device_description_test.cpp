@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,13 +26,20 @@ TEST(ComposeDescriptionText, ShortensOnlyTheAdapterName) {
       {10, true, 1024, 768, 32, " [TnL HAL] - Windowed", 10},
       {255 - 24, false, 1024, 768, 32, " [TnL HAL] - 1024x768x32", 255 - 24},
       {255 - 23, false, 1024, 768, 32, " [TnL HAL] - 1024x768x32", 255 - 24},
+      // Adapter names that fill the whole 255 characters of the text, or pass it.
+      {255, false, 1024, 768, 32, " [TnL HAL] - 1024x768x32", 255 - 24},
+      {256, false, 1024, 768, 32, " [TnL HAL] - 1024x768x32", 255 - 24},
+      {255, true, 1024, 768, 32, " [TnL HAL] - Windowed", 255 - 21},
+      {256, true, 1024, 768, 32, " [TnL HAL] - Windowed", 255 - 21},
       {511, false, 4294967295u, 4294967295u, -1, " [TnL HAL] - -1x-1x-1", 255 - 21},
       {511, true, 0, 0, 0, " [TnL HAL] - Windowed", 255 - 21},
   };
   for (const Case& c : cases) {
     char text[kDescriptionTextSize];
     const std::string name(c.nameLength, 'n');
+    std::memset(text, 'x', sizeof text);
     ComposeDescriptionText(name, " [TnL HAL]", c.windowed, c.width, c.height, c.bits, text);
+    ASSERT_NE(std::memchr(text, '\0', sizeof text), nullptr) << c.nameLength;
     EXPECT_EQ(std::string(text), std::string(c.expectedNameLength, 'n') + c.expectedTail) << c.nameLength;
   }
 }

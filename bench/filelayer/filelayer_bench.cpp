@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 #include "filelayer/pack_mount.h"
 #include "filelayer/pack_registry.h"
 #include "filelayer/test_support.h"
+#include "packformat/checksums.h"
 #include "packformat/pack_format.h"
+#include "packformat/pack_index.h"
+#include "packformat/pack_tree.h"
 
 namespace filelayer {
 namespace {
@@ -24,6 +28,7 @@ constexpr size_t kStoredSize = 64u << 20;
 constexpr size_t kCompressedSize = 16u << 20;
 constexpr int32_t kSmallPiece = 64 << 10;
 constexpr int kLookupNames = 10000;
+constexpr int kFlatFiles = 99999;  // with the root, 100,000 entries
 
 // The packs every benchmark reads, built once on first use.
 struct BenchData {
@@ -48,11 +53,16 @@ struct BenchData {
                             compressed.begin() + entry.dataOffset + entry.storedSize);
     test::WriteFileBytes(compressedPackPath, compressed);
 
-    // 10,000 entries: all files in the root, or 99 folders of 100 files.
+    // 100,000 entries all in the root, or 10,000 entries as 99 folders of
+    // 100 files. The flat pack is looked up by 10,000 of its names spread
+    // over the whole root in random order.
     std::vector<packformat::PackItem> flat, tree;
-    for (int i = 0; i < 9999; ++i) {
+    for (int i = 0; i < kFlatFiles; ++i) {
       flat.push_back({"file" + std::to_string(i) + ".dat", false, {static_cast<uint8_t>(i)}});
-      flatNames.push_back("/packs/File" + std::to_string(i) + ".DAT");
+    }
+    std::mt19937 random(5);
+    for (int i = 0; i < kLookupNames; ++i) {
+      flatNames.push_back("/packs/File" + std::to_string(random() % kFlatFiles) + ".DAT");
     }
     for (int folder = 0; folder < 99; ++folder) {
       for (int i = 0; i < 100; ++i) {
@@ -156,7 +166,8 @@ void BM_BareLzoDecompress(benchmark::State& state) {
 }
 
 // state.range(0): 0 the flat pack, 1 the pack of folders. Every name goes
-// through Exists: normalization, the covering packs and the tree walk.
+// through Exists: normalization, the covering packs and the tree walk, which
+// uses the index built at mount.
 void BM_Lookup10000Names(benchmark::State& state) {
   BenchData& data = Data();
   const bool tree = state.range(0) != 0;
@@ -171,6 +182,38 @@ void BM_Lookup10000Names(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLookupNames);
 }
 
+// The walk alone over the flat pack's directory, by the names' paths inside
+// the pack: state.range(0) 0 scans every directory, 1 uses the index.
+void BM_FindEntryFlat(benchmark::State& state) {
+  BenchData& data = Data();
+  const std::vector<packformat::PackEntry> entries = packformat::DecodeEntries(
+      std::span(data.flatPack)
+          .subspan(packformat::kHeaderSize, size_t{packformat::kEntrySize} * (kFlatFiles + 1)));
+  packformat::PackIndex index;
+  index.Build(entries);
+  const packformat::PackIndex* used = state.range(0) != 0 ? &index : nullptr;
+  std::vector<std::string> paths;
+  for (const std::string& name : data.flatNames) paths.push_back(packformat::LowerAscii(name.substr(7)));
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& path : paths)
+      found += packformat::FindEntry(entries, path, used) != packformat::kNoEntry;
+    if (found != kLookupNames) state.SkipWithError("a name was not found");
+  }
+  state.SetItemsProcessed(state.iterations() * kLookupNames);
+  state.counters["index_bytes_per_entry"] = static_cast<double>(index.MemoryBytes()) / entries.size();
+}
+
+// Mounting the flat pack from memory: reading and checking its directory and
+// building the index.
+void BM_MountFlatPack(benchmark::State& state) {
+  BenchData& data = Data();
+  for (auto _ : state) {
+    PackRegistry registry;
+    if (!MountPackImage(registry, data.flatPack, "/packs")) state.SkipWithError("mount failed");
+  }
+}
+
 BENCHMARK(BM_SubFileRead)->Arg(kStoredSize)->Arg(kSmallPiece)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadSameRange)
     ->Args({kStoredSize, 0})
@@ -180,6 +223,8 @@ BENCHMARK(BM_FreadSameRange)
 BENCHMARK(BM_OpenCompressedFromDisk)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLzoDecompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup10000Names)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindEntryFlat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MountFlatPack)->Unit(benchmark::kMillisecond);
 
 // Keeps every run's time per iteration so that main can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -195,7 +240,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatio(const char* label, const std::string& ours, const std::string& peer) const {
     const auto o = seconds_.find(ours), p = seconds_.find(peer);
     if (o == seconds_.end() || p == seconds_.end() || o->second <= 0) return;
-    std::printf("ratio %-52s %.2f\n", label, p->second / o->second);
+    std::printf("ratio %-62s %.2f\n", label, p->second / o->second);
   }
 
  private:
@@ -220,6 +265,11 @@ int main(int argc, char** argv) {
                       "BM_BareLzoDecompress");
   reporter.PrintRatio("compressed open, owned image / bare LZO1X", "BM_OpenCompressedFromDisk/0",
                       "BM_BareLzoDecompress");
+  // Time ratios the other way round: goal <= 2 for the first.
+  reporter.PrintRatio("lookup per name, flat root of 100,000 / 99 folders of 100", "BM_Lookup10000Names/1",
+                      "BM_Lookup10000Names/0");
+  reporter.PrintRatio("walk of the flat root, plain scan / index", "BM_FindEntryFlat/1",
+                      "BM_FindEntryFlat/0");
   benchmark::Shutdown();
   return 0;
 }
