@@ -100,6 +100,10 @@ class NamedAdapters : public engine::Direct3D8 {
                                          std::uint32_t) override {
     return engine::d3d::kNotAvailable;
   }
+  engine::HResult CreateDevice(std::uint32_t, std::uint32_t, void*, std::uint32_t, engine::PresentParameters*,
+                               engine::Direct3DDevice8**) override {
+    return engine::d3d::kNotAvailable;
+  }
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> identifierCalls;  // (adapter, flags)
 
