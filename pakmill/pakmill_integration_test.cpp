@@ -19,6 +19,7 @@
 #include "packformat/pack_format.h"
 #include "packformat/pack_writer.h"
 #include "pakmill/process_runner.h"
+#include "pakmill/test_files.h"
 
 namespace pakmill {
 namespace {
@@ -38,16 +39,6 @@ constexpr char kUsage[] =
     "Usage: pakmill.exe [option] pak_file extract_path\nOption:\n/e - expand files\n/p - group files\n";
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string Format(const char* format, uint32_t a, uint32_t b, uint32_t c = 0) {
   char line[128];
