@@ -23,6 +23,10 @@ inline constexpr uint32_t kExitStatusMinusOne = 0xFFFFFFFFu;
 inline constexpr uint32_t kExitStatusMinusOne = 255;
 #endif
 
+// Natively, the words of this environment variable (split at spaces) run the
+// program, as in "valgrind --error-exitcode=99"; unset, it runs directly.
+inline constexpr char kRunUnderVariable[] = "DUSKRUN_RUN_UNDER";
+
 // Runs program with arguments (argv[1] onwards, passed exactly, empty ones
 // included) in workingDirectory. Stops it after timeoutSeconds.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
