@@ -40,9 +40,10 @@ constexpr char kUsage[] =
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-std::string Format(const char* format, uint32_t a, uint32_t b, uint32_t c = 0) {
+template <typename... Values>
+std::string Format(const char* format, Values... values) {
   char line[128];
-  std::snprintf(line, sizeof line, format, a, b, c);
+  std::snprintf(line, sizeof line, format, values...);
   return line;
 }
 
@@ -404,7 +405,7 @@ TEST_P(DamagedEntryTest, IsReportedAndTheRunGoesOn) {
 }
 
 std::string Skipped(uint32_t index) {
-  return Format("Entry %08x: data passes the end of the pack, skipped\n", index, 0);
+  return Format("Entry %08x: data passes the end of the pack, skipped\n", index);
 }
 std::optional<std::vector<uint8_t>> NotWritten(const std::vector<uint8_t>&) { return std::nullopt; }
 

@@ -5,7 +5,8 @@
 # to run in build/fuzz-long/corpus/<name>/ (the seeds in fuzz/corpus/ are read,
 # never written). Appends one line per run to build/fuzz-long/figures.tsv:
 #   date  target  executions  seconds  coverage(edges)  features  corpus  result
-# Findings are kept as build/fuzz-long/<name>/crash-*; the run stops at the first.
+# Findings are kept as build/fuzz-long/<name>/crash-* (leak-, oom-, timeout-);
+# the run stops at the first. An interrupted target is recorded as "stopped".
 #
 #   scripts/fuzz-long.sh                  every target
 #   scripts/fuzz-long.sh group mount      the named ones
@@ -37,8 +38,11 @@ for name in "${names[@]}"; do
   log=$work/$(date +%Y%m%d-%H%M%S).log
   echo "fuzz-long: $name, up to $runs executions or ${seconds}s; log $log"
   result=ok
-  (cd "$work" && nice -n 19 "$here/$target" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -print_final_stats=1 "$here/$corpus" "$here/fuzz/corpus/$name") >"$log" 2>&1 || result=finding
+  code=0
+  (cd "$work" && exec nice -n 19 "$here/$target" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -print_final_stats=1 "$here/$corpus" "$here/fuzz/corpus/$name") >"$log" 2>&1 || code=$?
+  # libFuzzer exits with 72 when interrupted (Ctrl-C): the figures so far still count.
+  if ((code == 72)); then result=stopped; elif ((code != 0)); then result=finding; fi
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   elapsed=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
@@ -48,10 +52,11 @@ for name in "${names[@]}"; do
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$name" "${executions:-?}" "${elapsed:-?}" \
     "${coverage:-?}" "${features:-?}" "${units:-?}" "$result" >>"$out/figures.tsv"
   tail -n 1 "$out/figures.tsv"
-  if [[ $result != ok ]]; then
+  if [[ $result == finding ]]; then
     tail -n 40 "$log"
     status=1
     break
   fi
+  [[ $result == stopped ]] && break
 done
 exit $status

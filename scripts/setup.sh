@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev liblzo2-dev lzop hyperfine
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine64 xvfb xdotool imagemagick dpkg-dev
+  clang-tidy-14 cppcheck valgrind
 )
 
 missing=()
