@@ -214,7 +214,8 @@ TEST(VerifyPackTest, SummaryCountsEntriesAndBytes) {
 TEST(DecodeDirectoryTest, KeepsOnlyEntriesInsideTheImage) {
   const std::vector<uint8_t> pack = SamplePack();
   EXPECT_EQ(DecodeDirectory(pack).size(), 6u);
-  const std::vector<uint8_t> cut(pack.begin(), pack.begin() + kHeaderSize + 2 * kEntrySize + 23);
+  const std::vector<uint8_t> cut(pack.begin(),
+                                 pack.begin() + kHeaderSize + std::ptrdiff_t{2} * kEntrySize + 23);
   EXPECT_EQ(DecodeDirectory(cut).size(), 2u);
   EXPECT_TRUE(DecodeDirectory(std::vector<uint8_t>(pack.begin(), pack.begin() + 10)).empty());
 }

@@ -74,7 +74,7 @@ bool Report(const char* name, bool print) {
   std::printf("%s: %u bytes from the %s, SUMM=%08X\n", name, file.size, SourceOf(file),
               packformat::Summ(contents.data(), contents.size()));
   if (print) {
-    std::fwrite(contents.data(), 1, contents.size(), stdout);
+    if (std::fwrite(contents.data(), 1, contents.size(), stdout) != contents.size()) return false;
     if (!contents.empty() && contents.back() != '\n') std::putchar('\n');
   }
   file.Close();
