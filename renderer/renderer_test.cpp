@@ -232,7 +232,8 @@ TEST(NormalizedOperations, LeaveTheCallersPointRecordAlone) {
   Quad copy = quad;
   renderer.FillQuadNormalized(&copy, 0, 0);
   // Bit for bit: the quad must come back untouched, signed zeros included.
-  EXPECT_EQ(std::memcmp(&copy, &quad, sizeof quad), 0);  // NOLINT(bugprone-suspicious-memory-comparison)
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
+  EXPECT_EQ(std::memcmp(&copy, &quad, sizeof quad), 0);
 }
 
 TEST(Renderer, ResetStateKeepsDescriptionsSelectionAndFiltering) {
