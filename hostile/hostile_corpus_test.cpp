@@ -101,7 +101,7 @@ struct HostileCase {
   Outcome expand;                              // lines beyond the routine ones
   std::set<std::string> expandFiles;           // numbered files written
   Outcome group;                               // whole output, 00000001.dat present
-  Outcome verify;                              // first line on standard output
+  Outcome verify;                              // first line
   const char* packcatName;
   Outcome packcat;  // last line
 };
@@ -126,7 +126,7 @@ const std::vector<HostileCase>& Cases() {
        {kExitStatusMinusOne, {"Can't open dir file {pack}"}},
        {},
        {kExitStatusMinusOne, {"Can't create data file {pack}"}},
-       {1, {}},  // the reason goes to standard error
+       {1, {"pakforge: cannot read {pack}"}},
        "data/readme.txt",
        {1, {"packcat: {pack} refused, mount error 1"}}},
       {"truncated-header",

@@ -53,6 +53,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
     if (chdir(workingDirectory.c_str()) != 0) _exit(126);
     alarm(static_cast<unsigned>(timeoutSeconds));
     execvp(argv[0], argv.data());
