@@ -42,6 +42,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   words.push_back(program);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
