@@ -45,6 +45,7 @@ constexpr int kTimeoutSeconds = 60;
 // in-place limit of a small unpackedSize).
 std::vector<uint8_t> SkyBitmap() {
   std::vector<uint8_t> sky;
+  sky.reserve(4000);
   uint32_t state = 7;
   for (int i = 0; i < 4000; ++i) {
     state = state * 1103515245u + 12345u;

@@ -63,6 +63,7 @@ std::string DirectoryLine(const std::vector<uint8_t>& pack) {
 // 6 maps/level1.map, 7 textures/sky.bmp (the only one LZO makes smaller).
 std::vector<uint8_t> SkyBitmap() {
   std::vector<uint8_t> sky;
+  sky.reserve(4000);
   for (int i = 0; i < 4000; ++i) sky.push_back(static_cast<uint8_t>('a' + (i / 7) % 5));
   return sky;
 }
@@ -503,7 +504,7 @@ TEST_F(PakmillTest, GroupRefusesDataPastFourGibibytes) {
   WriteBytes(NumberedName(7), {});
   const uint64_t nearlyFull = 0xFFFFFFF8ull;
   ASSERT_TRUE(SetFileLength(packPath_, nearlyFull));
-  const std::vector<uint8_t> directoryBefore(pack.begin(), pack.begin() + 16 + 24 * 8);
+  const std::vector<uint8_t> directoryBefore(pack.begin(), pack.begin() + 16 + std::ptrdiff_t{24} * 8);
   result = Run({"/P", packPath_, dataDirectory_});
   EXPECT_EQ(result.exitStatus, 0u);
   EXPECT_EQ(result.output, "Packing...\nData file " + NumberedName(6) +
