@@ -276,7 +276,7 @@ TEST_F(PakmillTest, GroupAppendsEditedFilesAndExpandReadsThemBack) {
   }
   const size_t dataStart = packformat::DirectoryEnd(8);
   EXPECT_TRUE(std::equal(sample_.begin() + dataStart, sample_.end(), pack.begin() + dataStart));
-  EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, 24 * 8));
+  EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, size_t{24} * 8));
 
   // Expanding the grouped pack: every line starts "Unpacked file ", with SUMM equal to CRC2.
   const std::string again = Path("again");
