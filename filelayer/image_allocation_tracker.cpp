@@ -23,6 +23,14 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return block;
 }
 
+// The plain array allocation must come from the same heap as the nothrow one,
+// because the one replaced operator delete[] frees both.
+void* operator new[](std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
 void operator delete[](void* block) noexcept {
   if (!block) return;
   for (void*& slot : trackedBlocks) {

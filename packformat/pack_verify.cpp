@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <set>
 
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
@@ -90,6 +91,46 @@ void CheckEntry(std::span<const uint8_t> pack, uint32_t index, const PackEntry& 
   if (compressed) CheckStream(stored, index, entry, buffer, problems);
 }
 
+// Every directory reached from the root whose child range holds the root or
+// one of its own ancestors, so that paths can go round. A depth-first walk in
+// which each directory is entered once: the ancestors of a directory are
+// exactly the directories on the walk's stack when it is entered. Ordered sets
+// of the unvisited directories and of the stack keep the walk at n log n even
+// when every range spans the whole directory.
+void FindCycles(std::span<const PackEntry> entries, std::vector<VerifyProblem>& problems) {
+  if (entries.empty() || !IsDirectory(entries[0])) return;
+  const auto childEnd = [&](const PackEntry& directory) {
+    return std::min<uint64_t>(uint64_t{directory.firstChild} + directory.childCount, entries.size());
+  };
+  std::set<uint32_t> unvisited;
+  for (uint32_t i = 1; i < entries.size(); ++i) {
+    if (IsDirectory(entries[i])) unvisited.insert(i);
+  }
+  std::set<uint32_t> onStack;
+  std::vector<uint32_t> stack;
+  const auto enter = [&](uint32_t index) {
+    stack.push_back(index);
+    onStack.insert(index);
+    const PackEntry& directory = entries[index];
+    const auto ancestor = onStack.lower_bound(directory.firstChild);
+    if (ancestor != onStack.end() && *ancestor < childEnd(directory))
+      problems.push_back({VerifyProblemKind::kChildRangeCycle, index, 0, 0});
+  };
+  enter(0);
+  while (!stack.empty()) {
+    const PackEntry& directory = entries[stack.back()];
+    const auto next = unvisited.lower_bound(directory.firstChild);
+    if (next != unvisited.end() && *next < childEnd(directory)) {
+      const uint32_t child = *next;
+      unvisited.erase(next);
+      enter(child);
+    } else {
+      onStack.erase(stack.back());
+      stack.pop_back();
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack) {
@@ -143,6 +184,7 @@ VerifyReport VerifyPack(std::span<const uint8_t> pack) {
          range.entryIndex, 0, 0});
     if (!children) dataInside[range.entryIndex] = false;
   }
+  FindCycles(entries, problems);
   DecodeBuffer buffer;
   for (uint32_t i = 0; i < entries.size(); ++i) {
     CountEntry(entries[i], report.summary);
@@ -205,6 +247,9 @@ std::string DescribeVerifyProblem(const VerifyProblem& problem) {
       break;
     case Kind::kDecodeBufferUnavailable:
       std::snprintf(rest, room, "cannot allocate %llu bytes to decode the stream", expected);
+      break;
+    case Kind::kChildRangeCycle:
+      std::snprintf(rest, room, "child range includes the root or an ancestor");
       break;
     case Kind::kChildRangeOutside:
     case Kind::kDataRangeOutside:

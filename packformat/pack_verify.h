@@ -18,6 +18,7 @@ enum class VerifyProblemKind {
   kNoRootDirectory,          // entryCount is 0 or entry 0 is not a directory
   kDirectoryCrcMismatch,     // expected: directoryCrc as stored; found: Crc32 of the directory
   kChildRangeOutside,        // a directory's children pass entryCount
+  kChildRangeCycle,          // a directory reached from the root lists the root or one of its ancestors
   kDataRangeOutside,         // a file's bytes pass the end of the pack
   kUnknownKind,              // found: the u32 at entry offset 4 (not 0, 1 or 4)
   kStoredSizeMismatch,       // stored file; expected: unpackedSize; found: storedSize
@@ -51,7 +52,8 @@ struct VerifyReport {
 };
 
 // Checks the header and directory against the image's length, directoryCrc,
-// each entry's kind, child range, data range and sizes, each file's dataSum,
+// each entry's kind, child range, data range and sizes, that no directory
+// reached from the root lists the root or an ancestor, each file's dataSum,
 // and that each compressed file decodes to exactly unpackedSize bytes.
 VerifyReport VerifyPack(std::span<const uint8_t> pack);
 

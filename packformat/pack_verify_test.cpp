@@ -119,6 +119,20 @@ const CorruptionCase kCorruptionCases[] = {
     {"ChildRangeWraps",
      [](auto& p) { Patch(p, 0, [](PackEntry& e) { e.firstChild = 0xFFFFFFFF; }); },
      {{Kind::kChildRangeOutside, 0}}},
+    {"RootListsItself",
+     [](auto& p) { Patch(p, 0, [](PackEntry& e) { e.firstChild = 0, e.childCount = 5; }); },
+     {{Kind::kChildRangeCycle, 0}}},
+    {"DirectoryListsTheRoot",
+     [](auto& p) { Patch(p, kArt, [](PackEntry& e) { e.firstChild = 0, e.childCount = 1; }); },
+     {{Kind::kChildRangeCycle, kArt}}},
+    {"DirectoryListsItself",
+     [](auto& p) { Patch(p, kArt, [](PackEntry& e) { e.firstChild = kArt, e.childCount = 1; }); },
+     {{Kind::kChildRangeCycle, kArt}}},
+    // Files listed by two directories make paths that are not a tree, but no
+    // walk can go round.
+    {"SharedChildrenAreNoCycle",
+     [](auto& p) { Patch(p, kArt, [](PackEntry& e) { e.firstChild = kEmpty, e.childCount = 4; }); },
+     {}},
     {"DataOffsetWraps",
      [](auto& p) { Patch(p, kReadme, [](PackEntry& e) { e.dataOffset = 0xFFFFFFF0; }); },
      {{Kind::kDataRangeOutside, kReadme}}},
@@ -200,7 +214,8 @@ TEST(VerifyPackTest, SummaryCountsEntriesAndBytes) {
 TEST(DecodeDirectoryTest, KeepsOnlyEntriesInsideTheImage) {
   const std::vector<uint8_t> pack = SamplePack();
   EXPECT_EQ(DecodeDirectory(pack).size(), 6u);
-  const std::vector<uint8_t> cut(pack.begin(), pack.begin() + kHeaderSize + 2 * kEntrySize + 23);
+  const std::vector<uint8_t> cut(pack.begin(),
+                                 pack.begin() + kHeaderSize + std::ptrdiff_t{2} * kEntrySize + 23);
   EXPECT_EQ(DecodeDirectory(cut).size(), 2u);
   EXPECT_TRUE(DecodeDirectory(std::vector<uint8_t>(pack.begin(), pack.begin() + 10)).empty());
 }

@@ -10,10 +10,9 @@ Command ParseCommand(int argc, char** argv) {
   for (char* c = option; *c != '\0'; ++c) {
     if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
   }
-  // strncmp stops at the option's terminator, so a shorter option is never
-  // read past its end.
-  if (std::strncmp(option, "/E", 3) == 0) return Command::kExpand;
-  if (std::strncmp(option, "/P", 3) == 0) return Command::kGroup;
+  // Two characters and the terminator: "/EX" or "/" is no option.
+  if (std::strcmp(option, "/E") == 0) return Command::kExpand;
+  if (std::strcmp(option, "/P") == 0) return Command::kGroup;
   return Command::kUsage;
 }
 

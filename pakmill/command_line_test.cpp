@@ -33,6 +33,7 @@ TEST(CommandLineTest, UpperCasesTheOptionAndComparesThreeBytes) {
     std::vector<std::string> storage = {"pakmill"};
     storage.insert(storage.end(), test.arguments.begin(), test.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& argument : storage) argv.push_back(argument.data());
     argv.push_back(nullptr);
     const std::string shown = testing::PrintToString(test.arguments);

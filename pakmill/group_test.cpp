@@ -101,7 +101,7 @@ TEST(GroupTest, EntriesChangeOnlyForDataThatReachedThePack) {
       EXPECT_EQ(std::memcmp(&pack[16 + 48], &original[16 + 48], 24), 0) << test.name;
     }
     if (test.status == 0) {
-      EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, 24 * 3))
+      EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, size_t{24} * 3))
           << test.name;
     }
   }

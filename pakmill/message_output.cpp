@@ -26,8 +26,12 @@ void MessageOutput::Printf(const char* format, ...) {
   Write(longLine);
 }
 
-void StandardOutput::Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// Standard output is where failures would be reported: a failed message write
+// has nowhere left to go.
+void StandardOutput::Write(std::string_view text) {
+  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
+}
 
-void StandardOutput::Flush() { std::fflush(stdout); }
+void StandardOutput::Flush() { static_cast<void>(std::fflush(stdout)); }
 
 }  // namespace pakmill

@@ -19,6 +19,7 @@
 #include "packformat/pack_format.h"
 #include "packformat/pack_writer.h"
 #include "pakmill/process_runner.h"
+#include "pakmill/test_files.h"
 
 namespace pakmill {
 namespace {
@@ -39,19 +40,10 @@ constexpr char kUsage[] =
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Format(const char* format, uint32_t a, uint32_t b, uint32_t c = 0) {
+template <typename... Values>
+std::string Format(const char* format, Values... values) {
   char line[128];
-  std::snprintf(line, sizeof line, format, a, b, c);
+  std::snprintf(line, sizeof line, format, values...);
   return line;
 }
 
@@ -71,6 +63,7 @@ std::string DirectoryLine(const std::vector<uint8_t>& pack) {
 // 6 maps/level1.map, 7 textures/sky.bmp (the only one LZO makes smaller).
 std::vector<uint8_t> SkyBitmap() {
   std::vector<uint8_t> sky;
+  sky.reserve(4000);
   for (int i = 0; i < 4000; ++i) sky.push_back(static_cast<uint8_t>('a' + (i / 7) % 5));
   return sky;
 }
@@ -283,7 +276,7 @@ TEST_F(PakmillTest, GroupAppendsEditedFilesAndExpandReadsThemBack) {
   }
   const size_t dataStart = packformat::DirectoryEnd(8);
   EXPECT_TRUE(std::equal(sample_.begin() + dataStart, sample_.end(), pack.begin() + dataStart));
-  EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, 24 * 8));
+  EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, size_t{24} * 8));
 
   // Expanding the grouped pack: every line starts "Unpacked file ", with SUMM equal to CRC2.
   const std::string again = Path("again");
@@ -413,7 +406,7 @@ TEST_P(DamagedEntryTest, IsReportedAndTheRunGoesOn) {
 }
 
 std::string Skipped(uint32_t index) {
-  return Format("Entry %08x: data passes the end of the pack, skipped\n", index, 0);
+  return Format("Entry %08x: data passes the end of the pack, skipped\n", index);
 }
 std::optional<std::vector<uint8_t>> NotWritten(const std::vector<uint8_t>&) { return std::nullopt; }
 
@@ -517,7 +510,7 @@ TEST_F(PakmillTest, GroupRefusesDataPastFourGibibytes) {
   WriteBytes(NumberedName(7), {});
   const uint64_t nearlyFull = 0xFFFFFFF8ull;
   ASSERT_TRUE(SetFileLength(packPath_, nearlyFull));
-  const std::vector<uint8_t> directoryBefore(pack.begin(), pack.begin() + 16 + 24 * 8);
+  const std::vector<uint8_t> directoryBefore(pack.begin(), pack.begin() + 16 + std::ptrdiff_t{24} * 8);
   result = Run({"/P", packPath_, dataDirectory_});
   EXPECT_EQ(result.exitStatus, 0u);
   EXPECT_EQ(result.output, "Packing...\nData file " + NumberedName(6) +

@@ -3,12 +3,32 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "pakmill/process_runner.h"
 
 namespace pakmill {
+namespace {
+
+std::vector<std::string> RunUnderWords() {
+  std::vector<std::string> words;
+  const char* text = std::getenv(kRunUnderVariable);
+  std::string word;
+  for (const char* c = text ? text : ""; *c; ++c) {
+    if (*c != ' ') {
+      word += *c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+}  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory, int timeoutSeconds) {
@@ -16,8 +36,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   char outputPath[] = "/tmp/pakmill-output-XXXXXX";
   const int output = mkstemp(outputPath);
   if (output < 0) return result;
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  // A checking tool (valgrind and its options) may run the program: its words
+  // go in front, split at spaces.
+  std::vector<std::string> words = RunUnderWords();
+  words.push_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   const pid_t child = fork();
@@ -28,9 +54,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
     if (chdir(workingDirectory.c_str()) != 0) _exit(126);
     alarm(static_cast<unsigned>(timeoutSeconds));
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(output);

@@ -231,6 +231,8 @@ TEST(NormalizedOperations, LeaveTheCallersPointRecordAlone) {
   const Quad quad{{{0.5f, 0.5f, 1.0f}, {1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f}}};
   Quad copy = quad;
   renderer.FillQuadNormalized(&copy, 0, 0);
+  // Bit for bit: the quad must come back untouched, signed zeros included.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
   EXPECT_EQ(std::memcmp(&copy, &quad, sizeof quad), 0);
 }
 

@@ -11,6 +11,7 @@ packages=(
   wine64 xvfb xdotool imagemagick dpkg-dev
   libgl1-mesa-dri  # softpipe: the GL driver whose front buffer GetFrontBuffer can read
   strace
+  clang-tidy-14 cppcheck valgrind
 )
 
 missing=()

@@ -3,6 +3,8 @@
 // first, the disk after) and reports what each open gave.
 //
 //   packcat [--memory] [--preload NAME]... [--cwd DIR] [--print] PACK MOUNT NAME...
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,21 +48,34 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
   return true;
 }
 
-// Opens one name as a loaded image and reports where it came from.
-bool Report(const char* name, filelayer::PackRegistry& registry, bool print) {
-  // FileExists without packOnly also answers for the disk; ask the registry
-  // alone to tell the two apart.
-  const bool inPack = registry.Exists(name);
+// Where an open CZFile takes its bytes from. Opened without loadToMemory, a
+// disk file keeps its stream; a pack entry is a sub-file of its pack or, when
+// compressed, an image decoded from it, and has no stream.
+const char* SourceOf(const filelayer::CZFile& file) { return file.stream != nullptr ? "disk" : "pack"; }
+
+// Opens one name, reads it whole and reports where the bytes came from.
+bool Report(const char* name, bool print) {
   filelayer::CZFile file;
-  if (!file.Open(name, filelayer::kModeRead, 1)) {
+  if (!file.Open(name, filelayer::kModeRead)) {
     std::printf("%s: not opened, error %d\n", name, file.error);
     return false;
   }
-  std::printf("%s: %u bytes from the %s, SUMM=%08X\n", name, file.size, inPack ? "pack" : "disk",
-              packformat::Summ(file.memory, file.size));
+  std::vector<uint8_t> contents(file.size);
+  // Read takes a signed length: files past 2 GiB come in pieces.
+  constexpr uint32_t kPiece = 1u << 20;
+  for (uint32_t done = 0; done < file.size;) {
+    const uint32_t piece = std::min(kPiece, file.size - done);
+    if (!file.Read(contents.data() + done, static_cast<int32_t>(piece))) {
+      std::printf("%s: not read, error %d\n", name, file.error);
+      return false;
+    }
+    done += piece;
+  }
+  std::printf("%s: %u bytes from the %s, SUMM=%08X\n", name, file.size, SourceOf(file),
+              packformat::Summ(contents.data(), contents.size()));
   if (print) {
-    std::fwrite(file.memory, 1, file.size, stdout);
-    if (file.size != 0 && file.memory[file.size - 1] != '\n') std::putchar('\n');
+    if (std::fwrite(contents.data(), 1, contents.size(), stdout) != contents.size()) return false;
+    if (!contents.empty() && contents.back() != '\n') std::putchar('\n');
   }
   file.Close();
   return true;
@@ -84,9 +99,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   filelayer::fileLayerSettings.packRegistry = &registry;
-  std::printf("mounted %s at '%s'%s\n", args.pack, args.mountPath, args.mount.loadToMemory ? " in memory" : "");
+  std::printf("mounted %s at '%s'%s\n", args.pack, args.mountPath,
+              args.mount.loadToMemory ? " in memory" : "");
   bool allOpened = true;
-  for (const char* name : args.names) allOpened = Report(name, registry, args.print) && allOpened;
+  for (const char* name : args.names) allOpened = Report(name, args.print) && allOpened;
   filelayer::fileLayerSettings.packRegistry = nullptr;
   filelayer::UnmountAll(registry);
   return allOpened ? 0 : 1;

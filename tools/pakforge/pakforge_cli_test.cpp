@@ -68,7 +68,8 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
       arguments.replace(at, 5, Quoted(dir_));
     const fs::path log = dir_ / "output.txt";
     const std::string command = std::string(kPakforge) + " " + arguments + " > " + Quoted(log) + " 2>&1";
-    const int code = ExitCode(std::system(command.c_str()));
+    // The shell redirects both streams into one log; the command is the test's own text.
+    const int code = ExitCode(std::system(command.c_str()));  // NOLINT(cert-env33-c)
     output_ = ReadText(log);
     return code;
   }

@@ -1,0 +1,426 @@
+// The hostile-input corpus: hand-made malformed packs, each with what every
+// reader must make of it. One table; each row runs the real programs (natively,
+// or the .exe files with this test under wine):
+//   pakmill /E   exit status, the lines beyond the routine ones, the files written
+//   pakmill /P   exit status and output with one numbered file present; a refused
+//                pack stays byte for byte, an accepted one gets a sound directory
+//   pakforge verify   exit status and its first line
+//   packcat           exit status and its last line, pack read from disk and
+//                     loaded whole into memory alike
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "packformat/checksums.h"
+#include "packformat/pack_format.h"
+#include "packformat/pack_writer.h"
+#include "pakmill/process_runner.h"
+#include "pakmill/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using packformat::EntryAt;
+using packformat::PackEntry;
+using packformat::SetEntryAt;
+using pakmill::HostPath;
+using pakmill::kExitStatusMinusOne;
+using pakmill::ProcessResult;
+using pakmill::ReadBytes;
+using pakmill::WriteBytes;
+
+constexpr int kTimeoutSeconds = 60;
+
+// The base pack: 0 root {1, 2}, 1 readme.txt (stored), 2 textures {3},
+// 3 textures/sky.bmp (an LZO1X stream of 4000 bytes that stays above the
+// in-place limit of a small unpackedSize).
+std::vector<uint8_t> SkyBitmap() {
+  std::vector<uint8_t> sky;
+  sky.reserve(4000);
+  uint32_t state = 7;
+  for (int i = 0; i < 4000; ++i) {
+    state = state * 1103515245u + 12345u;
+    sky.push_back((state >> 16) & 1 ? 'a' : 'b');
+  }
+  return sky;
+}
+const std::vector<uint8_t> kReadme = {'h', 'e', 'l', 'l', 'o', ' ', 'r', 'e', 'a', 'd', 'm', 'e'};
+
+std::vector<uint8_t> BasePack() {
+  std::vector<uint8_t> pack;
+  std::string error;
+  const bool built =
+      packformat::BuildPack({{"readme.txt", false, kReadme}, {"textures/sky.bmp", false, SkyBitmap()}},
+                            {.compress = true}, pack, error);
+  if (!built || EntryAt(pack, 3).flags != packformat::kFlagCompressed || EntryAt(pack, 3).storedSize < 1000)
+    ADD_FAILURE() << "the base pack is not as this test expects " << error;
+  return pack;
+}
+
+// A copy of the base pack with one entry changed and directoryCrc refreshed.
+std::vector<uint8_t> WithEntry(uint32_t index,
+                               const std::function<void(PackEntry&, size_t packLength)>& change) {
+  std::vector<uint8_t> pack = BasePack();
+  PackEntry entry = EntryAt(pack, index);
+  change(entry, pack.size());
+  SetEntryAt(pack, index, entry);
+  packformat::RefreshDirectoryCrc(pack);
+  return pack;
+}
+
+std::vector<uint8_t> Cut(size_t length) {
+  std::vector<uint8_t> pack = BasePack();
+  pack.resize(length);
+  return pack;
+}
+
+std::vector<uint8_t> WithEntryCount(uint32_t count) {
+  std::vector<uint8_t> pack = BasePack();
+  packformat::StoreLittleEndian32(count, pack.data() + 8);
+  return pack;
+}
+
+// What one program must print and return. Texts may hold {pack} and {data},
+// the absolute paths of the pack and the data directory as given.
+struct Outcome {
+  uint32_t status;
+  std::vector<std::string> lines;
+};
+
+struct HostileCase {
+  const char* name;
+  std::function<std::vector<uint8_t>()> make;  // none: the pack is a directory
+  Outcome expand;                              // lines beyond the routine ones
+  std::set<std::string> expandFiles;           // numbered files written
+  Outcome group;                               // whole output, 00000001.dat present
+  Outcome verify;                              // first line
+  const char* packcatName;
+  Outcome packcat;  // last line
+};
+void PrintTo(const HostileCase& test, std::ostream* out) { *out << test.name; }
+
+const std::set<std::string> kBothFiles = {"00000001.dat", "00000003.dat"};
+const Outcome kGroupsOne = {0, {"Packing...", "{data}00000001.dat"}};
+const Outcome kReadmeFromPack = {0, {"data/readme.txt: 12 bytes from the pack, SUMM=374BEA38"}};
+
+const std::vector<HostileCase>& Cases() {
+  static const std::vector<HostileCase> cases = {
+      {"empty-file",
+       [] { return std::vector<uint8_t>{}; },
+       {kExitStatusMinusOne, {"Can't map dir file {pack}"}},
+       {},
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its header"}},
+       {1, {"header: the pack is 0 bytes, shorter than the header"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 2"}}},
+      {"pack-is-a-directory",
+       nullptr,
+       {kExitStatusMinusOne, {"Can't open dir file {pack}"}},
+       {},
+       {kExitStatusMinusOne, {"Can't create data file {pack}"}},
+       {1, {"pakforge: cannot read {pack}"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 1"}}},
+      {"truncated-header",
+       [] { return Cut(10); },
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its header"}},
+       {},
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its header"}},
+       {1, {"header: the pack is 10 bytes, shorter than the header"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 2"}}},
+      {"truncated-directory",
+       [] { return Cut(16 + 24 * 2 + 5); },
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
+       {},
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
+       {1, {"header: the directory needs 112 bytes, the pack has 69"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 3"}}},
+      {"entry-count-near-2^32",
+       [] { return WithEntryCount(0xFFFFFFFFu); },
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
+       {},
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
+       {1, {"header: the directory needs 103079215096 bytes, the pack has 1812"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 3"}}},
+      {"child-range-past-entry-count",
+       [] { return WithEntry(0, [](PackEntry& root, size_t) { root.childCount = 9; }); },
+       {0, {}},
+       kBothFiles,
+       kGroupsOne,
+       {1, {"entry 00000000: child range passes the end of the directory"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 6"}}},
+      // textures lists the root, readme.txt and itself: paths may go round,
+      // and every walk still ends with its path.
+      {"directory-cycle",
+       [] {
+         return WithEntry(2, [](PackEntry& textures, size_t) {
+           textures.firstChild = 0;
+           textures.childCount = 3;
+         });
+       },
+       {0, {}},
+       kBothFiles,
+       kGroupsOne,
+       {1, {"entry 00000002: child range includes the root or an ancestor"}},
+       "data/textures/textures/readme.txt",
+       {0, {"data/textures/textures/readme.txt: 12 bytes from the pack, SUMM=374BEA38"}}},
+      {"stored-data-past-the-end",
+       [] { return WithEntry(1, [](PackEntry& readme, size_t length) { readme.dataOffset = length - 4; }); },
+       {0, {"Entry 00000001: data passes the end of the pack, skipped"}},
+       {"00000003.dat"},
+       kGroupsOne,
+       {1, {"entry 00000001: data range passes the end of the pack"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 7"}}},
+      {"compressed-data-past-the-end",
+       [] {
+         return WithEntry(
+             3, [](PackEntry& sky, size_t length) { sky.storedSize = length - sky.dataOffset + 1; });
+       },
+       {0, {"Entry 00000003: data passes the end of the pack, skipped"}},
+       {"00000001.dat"},
+       kGroupsOne,
+       {1, {"entry 00000003: data range passes the end of the pack"}},
+       "data/textures/sky.bmp",
+       {1, {"packcat: {pack} refused, mount error 7"}}},
+      // unpackedSize 16 allows at most 148 stored bytes for the in-place decode.
+      {"stored-size-above-in-place-capacity",
+       [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 16; }); },
+       {0, {"Error unpacking"}},
+       kBothFiles,
+       kGroupsOne,
+       {1, {"entry 00000003: storedSize 1688 passes the in-place limit 148"}},
+       "data/textures/sky.bmp",
+       {1, {"data/textures/sky.bmp: not opened, error 2005"}}},
+      {"stream-decodes-short",
+       [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 5000; }); },
+       {0, {"Error unpacking"}},
+       kBothFiles,
+       kGroupsOne,
+       {1, {"entry 00000003: LZO1X stream decodes to 4000 bytes, unpackedSize is 5000"}},
+       "data/textures/sky.bmp",
+       {1, {"data/textures/sky.bmp: not opened, error 2005"}}},
+      {"stream-decodes-long",
+       [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 3000; }); },
+       {0, {"Error unpacking"}},
+       kBothFiles,
+       kGroupsOne,
+       {1, {"entry 00000003: LZO1X stream does not decode within 3000 bytes"}},
+       "data/textures/sky.bmp",
+       {1, {"data/textures/sky.bmp: not opened, error 2005"}}},
+      {"sound-base-pack",
+       [] { return BasePack(); },
+       {0, {}},
+       kBothFiles,
+       kGroupsOne,
+       {0,
+        {"ok: 4 entries (2 directories, 1 stored file, 1 compressed file), 4012 bytes unpacked, 1700 "
+         "stored"}},
+       "data/readme.txt",
+       kReadmeFromPack},
+  };
+  return cases;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The lines of an expand that are not the routine ones of an entry that went
+// well: the directory line, the checksum lines and the written file names.
+std::vector<std::string> NotableExpandLines(const std::string& output, const std::string& dataDirectory) {
+  std::vector<std::string> notable;
+  for (const std::string& line : Lines(output)) {
+    const bool routine = line.starts_with("Dir CRC=") || line.starts_with("CRC1 = ") ||
+                         line.starts_with("Unpacked file CRC1 = ") || line.starts_with(dataDirectory);
+    if (!routine) notable.push_back(line);
+  }
+  return notable;
+}
+
+std::set<std::string> FilesIn(const fs::path& directory) {
+  std::set<std::string> names;
+  if (!fs::exists(directory)) return names;
+  for (const auto& item : fs::directory_iterator(directory)) names.insert(item.path().filename().string());
+  return names;
+}
+
+std::string Program(const char* buildPath) { return HostPath(buildPath); }
+
+class HostileCorpusTest : public testing::TestWithParam<HostileCase> {
+ protected:
+  void SetUp() override {
+    std::string name = std::string("hostile-") + GetParam().name;
+    for (char& c : name) {
+      if (c == '^') c = '-';
+    }
+    root_ = (fs::temp_directory_path() / name).make_preferred();
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    packPath_ = Path("hostile.pak");
+    dataDirectory_ = Path("out");
+    if (GetParam().make) {
+      pack_ = GetParam().make();
+      WriteBytes(packPath_, pack_);
+    } else {
+      fs::create_directories(packPath_);
+    }
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Path(const std::string& relative) const { return (root_ / relative).make_preferred().string(); }
+
+  std::vector<std::string> Expected(const std::vector<std::string>& lines) const {
+    std::vector<std::string> expected;
+    for (std::string line : lines) {
+      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{pack}", packPath_},
+                                        {"{data}", dataDirectory_ + Separator()}}) {
+        if (const size_t at = line.find(mark); at != std::string::npos) line.replace(at, mark.size(), value);
+      }
+      expected.push_back(line);
+    }
+    return expected;
+  }
+
+  static std::string Separator() { return std::string(1, fs::path::preferred_separator); }
+
+  ProcessResult Run(const char* program, const std::vector<std::string>& arguments) const {
+    ProcessResult result = pakmill::RunProcess(Program(program), arguments, root_.string(), kTimeoutSeconds);
+    EXPECT_TRUE(result.finished) << program << " did not finish; output so far:\n" << result.output;
+    return result;
+  }
+
+  fs::path root_;
+  std::string packPath_;
+  std::string dataDirectory_;
+  std::vector<uint8_t> pack_;
+};
+
+TEST_P(HostileCorpusTest, PakmillExpand) {
+  const HostileCase& test = GetParam();
+  const ProcessResult result = Run(PAKMILL_BINARY, {"/E", packPath_, dataDirectory_});
+  EXPECT_EQ(result.exitStatus, test.expand.status) << result.output;
+  EXPECT_EQ(NotableExpandLines(result.output, dataDirectory_ + Separator()), Expected(test.expand.lines))
+      << result.output;
+  EXPECT_EQ(FilesIn(dataDirectory_), test.expandFiles);
+  if (test.make) {
+    EXPECT_EQ(ReadBytes(packPath_), pack_);
+  }
+}
+
+TEST_P(HostileCorpusTest, PakmillGroup) {
+  const HostileCase& test = GetParam();
+  const std::vector<uint8_t> edited = {'e', 'd', 'i', 't', 'e', 'd'};
+  fs::create_directories(dataDirectory_);
+  WriteBytes(Path("out/00000001.dat"), edited);
+  const ProcessResult result = Run(PAKMILL_BINARY, {"/P", packPath_, dataDirectory_});
+  EXPECT_EQ(result.exitStatus, test.group.status) << result.output;
+  EXPECT_EQ(Lines(result.output), Expected(test.group.lines));
+  if (!test.make) return;
+  const std::vector<uint8_t> after = ReadBytes(packPath_);
+  if (test.group.status != 0) {
+    EXPECT_EQ(after, pack_) << "a refused pack changed";
+    return;
+  }
+  // The old bytes stay, the numbered file is appended, and entry 1 points at it.
+  ASSERT_EQ(after.size(), pack_.size() + edited.size());
+  const PackEntry readme = EntryAt(after, 1);
+  EXPECT_EQ(readme.dataOffset, pack_.size());
+  EXPECT_EQ(readme.storedSize, edited.size());
+  EXPECT_EQ(readme.unpackedSize, edited.size());
+  EXPECT_EQ(readme.dataSum, packformat::Summ(edited.data(), edited.size()));
+  EXPECT_TRUE(std::equal(edited.begin(), edited.end(), after.begin() + readme.dataOffset));
+  const uint32_t count = packformat::HeaderOf(after).entryCount;
+  EXPECT_EQ(
+      packformat::HeaderOf(after).directoryCrc,
+      packformat::Crc32(after.data() + packformat::kHeaderSize, size_t{packformat::kEntrySize} * count));
+}
+
+TEST_P(HostileCorpusTest, PakforgeVerify) {
+  const HostileCase& test = GetParam();
+  const ProcessResult result = Run(PAKFORGE_BINARY, {"verify", packPath_});
+  EXPECT_EQ(result.exitStatus, test.verify.status) << result.output;
+  // Only the first line: the problems of one entry come in the order found.
+  std::vector<std::string> lines = Lines(result.output);
+  lines.resize(std::min<size_t>(lines.size(), 1));
+  EXPECT_EQ(lines, Expected(test.verify.lines)) << result.output;
+}
+
+TEST_P(HostileCorpusTest, Packcat) {
+  const HostileCase& test = GetParam();
+  for (const bool inMemory : {false, true}) {
+    std::vector<std::string> arguments = {packPath_, "data", test.packcatName};
+    if (inMemory) arguments.insert(arguments.begin(), "--memory");
+    const ProcessResult result = Run(PACKCAT_BINARY, arguments);
+    EXPECT_EQ(result.exitStatus, test.packcat.status)
+        << (inMemory ? "in memory\n" : "from disk\n") << result.output;
+    const std::vector<std::string> lines = Lines(result.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::vector<std::string>{lines.back()}, Expected(test.packcat.lines))
+        << (inMemory ? "in memory\n" : "from disk\n") << result.output;
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<HostileCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+// packcat reports where the bytes it read came from, not whether some pack
+// knows the name: a directory in the pack that is a file on disk is read from
+// the disk.
+TEST(PackcatSourceTest, NamesWhereTheBytesCameFrom) {
+  const fs::path root = (fs::temp_directory_path() / "hostile-packcat-source").make_preferred();
+  fs::remove_all(root);
+  fs::create_directories(root / "data");
+  WriteBytes(root / "source.pak", BasePack());
+  const std::vector<uint8_t> onDisk = {'o', 'n', ' ', 'd', 'i', 's', 'k'};
+  WriteBytes(root / "data" / "textures", onDisk);
+  const char* inPackOnly = "data/readme.txt";
+  for (const bool inMemory : {false, true}) {
+    std::vector<std::string> arguments = {(root / "source.pak").string(), "data", "data/textures", inPackOnly,
+                                          "data/textures/sky.bmp"};
+    if (inMemory) arguments.insert(arguments.begin(), "--memory");
+    const ProcessResult result =
+        pakmill::RunProcess(Program(PACKCAT_BINARY), arguments, root.string(), kTimeoutSeconds);
+    char diskLine[96];
+    std::snprintf(diskLine, sizeof diskLine, "data/textures: 7 bytes from the disk, SUMM=%08X",
+                  packformat::Summ(onDisk.data(), onDisk.size()));
+    const std::vector<uint8_t> sky = SkyBitmap();
+    char skyLine[96];
+    std::snprintf(skyLine, sizeof skyLine, "data/textures/sky.bmp: 4000 bytes from the pack, SUMM=%08X",
+                  packformat::Summ(sky.data(), sky.size()));
+    const std::vector<std::string> lines = Lines(result.output);
+    EXPECT_EQ(result.exitStatus, 0u) << result.output;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + std::min<size_t>(1, lines.size()), lines.end()),
+              (std::vector<std::string>{diskLine, kReadmeFromPack.lines[0], skyLine}))
+        << (inMemory ? "in memory\n" : "from disk\n") << result.output;
+  }
+  fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, HostileCorpusTest, testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace
