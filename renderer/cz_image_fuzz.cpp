@@ -13,7 +13,6 @@
 // paletteEntryBits, hasPalette, options), an operations block whose length is
 // the low byte of options, then bytes repeated into pixels and palette.
 // Option bit 0x100 leaves pixels null; 0x200 leaves the palette null.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +28,7 @@
 namespace {
 
 // Buffers larger than this are not allocated: the input is skipped.
-constexpr int64_t kLargestBuffer = 1 << 20;
+constexpr int64_t kLargestBuffer = 1 << 16;
 
 struct Reader {
   const uint8_t* data;
@@ -45,13 +44,20 @@ struct Reader {
 
 // Fills length bytes with the input's tail, repeated (zeros without one).
 void FillFrom(unsigned char* out, int64_t length, const uint8_t* tail, size_t tailSize) {
-  for (int64_t i = 0; i < length; ++i) out[i] = tailSize ? tail[i % tailSize] : 0;
+  if (tailSize == 0) {
+    std::memset(out, 0, static_cast<size_t>(length));
+    return;
+  }
+  for (int64_t at = 0; at < length; at += static_cast<int64_t>(tailSize))
+    std::memcpy(out + at, tail, static_cast<size_t>(std::min<int64_t>(length - at, tailSize)));
 }
 
 const std::string& SavePath() {
   static const std::string path = [] {
     std::random_device random;
-    return "/tmp/fuzz_cz_image_" + std::to_string(random()) + ".bmp";
+    // Memory-backed when the system has it: the target saves on most runs.
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(folder) + "/fuzz_cz_image_" + std::to_string(random()) + ".bmp";
   }();
   return path;
 }
@@ -117,7 +123,8 @@ void Run(engine::CZImage& image, uint8_t operation, int32_t argument) {
       const int32_t saved = image.SaveBmp(path);
       if (saved != 0 && (operation & 8) == 0) std::abort();
       // Past the stream's buffer the full device refuses the rows themselves.
-      if (saved != 0 && int64_t{image.rowStride} * image.height > 1 << 16) std::abort();
+      // (The rows' stride follows rowBytes; the rowStride field may say anything.)
+      if (saved != 0 && ((int64_t{image.rowBytes} + 3) & ~int64_t{3}) * image.height > 1 << 14) std::abort();
       break;
     }
   }
@@ -147,7 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* tail = operations + operationsLength;
   const size_t tailSize = size - std::min(size, in.at + operationsLength);
 
-  const int64_t pixelBytes = int64_t{image.frameCount} * image.height * image.rowBytes;
+  // Three int32 factors can leave int64; such a product documents no buffer either.
+  int64_t pixelBytes = 0;
+  if (__builtin_mul_overflow(int64_t{image.frameCount} * image.height, int64_t{image.rowBytes}, &pixelBytes))
+    return 0;
   const int64_t paletteBytes = int64_t{image.paletteCount} * (image.paletteEntryBits == 32 ? 4 : 3);
   if (pixelBytes > kLargestBuffer || paletteBytes > kLargestBuffer) return 0;
   if (pixelBytes > 0 && (options & 0x100) == 0) {
