@@ -130,11 +130,12 @@ void CZImage::Convert32To24() {
           24);
 }
 
-// 16 bits are 5-6-5, 15 bits 5-5-5 with bit 15 left 0; the first 24-bit byte is on top.
-template <int kMiddleBits>
-void CZImage::Convert24ToPacked() {
-  if (!Convertible() || bitsPerPixel != 24) return;
-  Install(ConvertPixels(pixels, PixelCount(), 3, 2,
+// 16 bits are 5-6-5, 15 bits 5-5-5 with bit 15 left 0; the first colour byte is on top.
+// From 32 bits the alpha byte is dropped, as on the way through 24 bits.
+template <int kMiddleBits, int kFromBits>
+void CZImage::ConvertToPacked() {
+  if (!Convertible() || bitsPerPixel != kFromBits) return;
+  Install(ConvertPixels(pixels, PixelCount(), kFromBits / 8, 2,
                         [](const unsigned char* in, unsigned char* out) {
                           Put16(out, (in[0] >> 3) << (5 + kMiddleBits) | (in[1] >> (8 - kMiddleBits)) << 5 |
                                          (in[2] >> 3));
@@ -194,6 +195,10 @@ void CZImage::ConvertPaletteTo(int32_t bits) {
 void CZImage::ConvertTo(int32_t bits) {
   if (bits == bitsPerPixel) return;
   if (bits != 32 && bits != 24 && bits != 16 && bits != 15) return;
+  // 32 to 16 or 15 bits in one pass: the same pixels as through 24 bits, without
+  // building and freeing the 24-bit image in between.
+  if (bitsPerPixel == 32 && bits == 16) return ConvertToPacked<6, 32>();
+  if (bitsPerPixel == 32 && bits == 15) return ConvertToPacked<5, 32>();
   switch (bitsPerPixel) {
     case 32:
       Convert32To24();
@@ -215,8 +220,8 @@ void CZImage::ConvertTo(int32_t bits) {
       return;
   }
   if (bits == 32) Convert24To32();
-  if (bits == 16) Convert24ToPacked<6>();
-  if (bits == 15) Convert24ToPacked<5>();
+  if (bits == 16) ConvertToPacked<6, 24>();
+  if (bits == 15) ConvertToPacked<5, 24>();
 }
 
 void CZImage::FlipVertical() {
