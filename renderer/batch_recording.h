@@ -3,6 +3,8 @@
 // mapped batch buffer in the renderer or plain memory in tests and benchmarks.
 #pragma once
 
+#include <cstddef>
+
 #include "renderer/batch_command.h"
 
 namespace engine {
@@ -27,6 +29,9 @@ struct QuadPrimitive {
   const Material* material;
   u32 flags;
 };
+// The vertex writer loads each of these groups with one 16-byte load.
+static_assert(offsetof(QuadPrimitive, y) == offsetof(QuadPrimitive, x) + 16);
+static_assert(offsetof(QuadPrimitive, tv2) == offsetof(QuadPrimitive, tu1) + 12);
 
 // Writes the quad's six vertices (P0 P1 P2, P1 P2 P3) and appends its command.
 // 0, recording nothing, when six more vertices or one more command do not fit.

@@ -27,6 +27,7 @@ uint32_t Get16(const unsigned char* in) { return static_cast<uint32_t>(in[0] | i
 template <typename Convert>
 unsigned char* ConvertPixels(const unsigned char* from, uint64_t count, int fromBytes, int toBytes,
                              Convert convert) {
+  if (count > kLargestByteCount / toBytes) return nullptr;
   auto* to = new (std::nothrow) unsigned char[count * toBytes];
   if (to == nullptr) return nullptr;
   for (uint64_t i = 0; i < count; ++i) convert(from + i * fromBytes, to + i * toBytes);
@@ -34,11 +35,11 @@ unsigned char* ConvertPixels(const unsigned char* from, uint64_t count, int from
 }
 
 // One little-endian header field of the BMP file.
-void WriteField(filelayer::CZFile& file, uint32_t value, int32_t bytes) {
+bool WriteField(filelayer::CZFile& file, uint32_t value, int32_t bytes) {
   const unsigned char encoded[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
                                     static_cast<unsigned char>(value >> 16),
                                     static_cast<unsigned char>(value >> 24)};
-  file.Write(encoded, bytes);
+  return file.Write(encoded, bytes) != 0;
 }
 
 }  // namespace
@@ -91,7 +92,14 @@ uint64_t CZImage::PixelCount() const {
   return static_cast<uint64_t>(frameCount) * static_cast<uint32_t>(height) * static_cast<uint32_t>(width);
 }
 
-bool CZImage::Convertible() const { return width != 0 && height != 0 && pixels != nullptr && frameCount > 0; }
+bool CZImage::Convertible() const {
+  if (pixels == nullptr || width <= 0 || height <= 0 || frameCount <= 0) return false;
+  // The steps walk width pixels of the depth's size per row: the rows must be that long,
+  // or a step would read past the buffer of frameCount × height × rowBytes bytes.
+  const uint64_t pixelBytes = bitsPerPixel >= 1 && bitsPerPixel <= 8 ? 1 : BytesPerPixelOf(bitsPerPixel);
+  if (static_cast<uint64_t>(rowBytes) != pixelBytes * static_cast<uint32_t>(width)) return false;
+  return PixelCount() <= kLargestByteCount / pixelBytes;
+}
 
 void CZImage::Install(unsigned char* converted, int32_t bits) {
   if (converted == nullptr) return;
@@ -122,11 +130,12 @@ void CZImage::Convert32To24() {
           24);
 }
 
-// 16 bits are 5-6-5, 15 bits 5-5-5 with bit 15 left 0; the first 24-bit byte is on top.
-template <int kMiddleBits>
-void CZImage::Convert24ToPacked() {
-  if (!Convertible() || bitsPerPixel != 24) return;
-  Install(ConvertPixels(pixels, PixelCount(), 3, 2,
+// 16 bits are 5-6-5, 15 bits 5-5-5 with bit 15 left 0; the first colour byte is on top.
+// From 32 bits the alpha byte is dropped, as on the way through 24 bits.
+template <int kMiddleBits, int kFromBits>
+void CZImage::ConvertToPacked() {
+  if (!Convertible() || bitsPerPixel != kFromBits) return;
+  Install(ConvertPixels(pixels, PixelCount(), kFromBits / 8, 2,
                         [](const unsigned char* in, unsigned char* out) {
                           Put16(out, (in[0] >> 3) << (5 + kMiddleBits) | (in[1] >> (8 - kMiddleBits)) << 5 |
                                          (in[2] >> 3));
@@ -186,6 +195,10 @@ void CZImage::ConvertPaletteTo(int32_t bits) {
 void CZImage::ConvertTo(int32_t bits) {
   if (bits == bitsPerPixel) return;
   if (bits != 32 && bits != 24 && bits != 16 && bits != 15) return;
+  // 32 to 16 or 15 bits in one pass: the same pixels as through 24 bits, without
+  // building and freeing the 24-bit image in between.
+  if (bitsPerPixel == 32 && bits == 16) return ConvertToPacked<6, 32>();
+  if (bitsPerPixel == 32 && bits == 15) return ConvertToPacked<5, 32>();
   switch (bitsPerPixel) {
     case 32:
       Convert32To24();
@@ -207,8 +220,8 @@ void CZImage::ConvertTo(int32_t bits) {
       return;
   }
   if (bits == 32) Convert24To32();
-  if (bits == 16) Convert24ToPacked<6>();
-  if (bits == 15) Convert24ToPacked<5>();
+  if (bits == 16) ConvertToPacked<6, 24>();
+  if (bits == 15) ConvertToPacked<5, 24>();
 }
 
 void CZImage::FlipVertical() {
@@ -234,27 +247,29 @@ int32_t CZImage::SaveBmp(const char* path) {
   filelayer::CZFile file(0);
   ConvertTo(24);
   FlipVertical();
-  // A depth the conversion does not handle would give rows that do not match the header.
-  if (bitsPerPixel != 24) return 0;
+  // A depth the conversion does not handle, or size fields that do not describe the
+  // pixels, would give rows that do not match the header.
+  if (bitsPerPixel != 24 || !Convertible()) return 0;
   if (file.Open(path, filelayer::kModeWrite) == 0) return 0;
-  const uint32_t fileSize = static_cast<uint32_t>(rowStride) * static_cast<uint32_t>(height) + 54;
-  file.Write("BM", 2);
-  WriteField(file, fileSize, 4);
-  WriteField(file, 0, 4);
-  WriteField(file, 54, 4);
-  WriteField(file, 40, 4);
-  WriteField(file, static_cast<uint32_t>(width), 4);
-  WriteField(file, static_cast<uint32_t>(height), 4);
-  WriteField(file, 1, 2);
-  WriteField(file, 24, 2);
-  for (int field = 0; field < 6; ++field) WriteField(file, 0, 4);
+  const int32_t stride = StrideOf(rowBytes);
+  const uint32_t fileSize = static_cast<uint32_t>(stride) * static_cast<uint32_t>(height) + 54;
+  bool written = file.Write("BM", 2);
+  written &= WriteField(file, fileSize, 4);
+  written &= WriteField(file, 0, 4);
+  written &= WriteField(file, 54, 4);
+  written &= WriteField(file, 40, 4);
+  written &= WriteField(file, static_cast<uint32_t>(width), 4);
+  written &= WriteField(file, static_cast<uint32_t>(height), 4);
+  written &= WriteField(file, 1, 2);
+  written &= WriteField(file, 24, 2);
+  for (int field = 0; field < 6; ++field) written &= WriteField(file, 0, 4);
   static constexpr unsigned char kPadding[3] = {0, 0, 0};
-  for (int32_t row = 0; row < height; ++row) {
-    file.Write(pixels + static_cast<std::size_t>(row) * rowBytes, rowBytes);
-    if (rowStride > rowBytes) file.Write(kPadding, rowStride - rowBytes);
+  for (int32_t row = 0; row < height && written; ++row) {
+    written &= file.Write(pixels + static_cast<std::size_t>(row) * rowBytes, rowBytes) != 0;
+    if (stride > rowBytes) written &= file.Write(kPadding, stride - rowBytes) != 0;
   }
-  file.Close();
-  return 1;
+  written &= file.Close() != 0;
+  return written ? 1 : 0;
 }
 
 }  // namespace engine

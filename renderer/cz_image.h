@@ -27,13 +27,17 @@ class CZImage {
   // 0, leaving the image empty, for a zero size, fewer than 15 bits, or a
   // byte count beyond what the fields can hold (2^31 − 1).
   int32_t Create(int32_t width, int32_t height, int32_t bits, int32_t frames);
-  // Converts to 32, 24, 16 or 15 bits through 24 bits; other pairs change nothing.
+  // Converts to 32, 24, 16 or 15 bits through 24 bits (32 to 16 or 15 in one pass
+  // with the same result); other pairs change nothing,
+  // and so do size fields that do not describe the pixels (a size of 0 or less,
+  // rowBytes other than width × the depth's bytes) or a result beyond 2^31 − 1 bytes.
   void ConvertTo(int32_t bits);
   // Turns every frame upside down.
   void FlipVertical();
   // Converts to 24 bits, flips, and writes the first frame as a BMP file; the
   // image stays converted and flipped. 0 when there is nothing to save, the
-  // image is not 24 bits after the conversion, or the file cannot be opened.
+  // image is not 24 bits after the conversion, its size fields do not describe
+  // its pixels, or the file cannot be opened or written.
   int32_t SaveBmp(const char* path);
 
   int32_t reserved0 = 0;  // cleared by MakeEmpty, read by nothing here
@@ -56,9 +60,9 @@ class CZImage {
   // One conversion step; each does nothing unless the image is at its source depth.
   void Convert24To32();
   void Convert32To24();
-  // 16 bits (kMiddleBits 6) or 15 bits (kMiddleBits 5) from and to 24.
-  template <int kMiddleBits>
-  void Convert24ToPacked();
+  // 16 bits (kMiddleBits 6) or 15 bits (kMiddleBits 5) from 24 or 32 bits, and to 24.
+  template <int kMiddleBits, int kFromBits>
+  void ConvertToPacked();
   template <int kMiddleBits>
   void ConvertPackedTo24();
   void ConvertPaletteTo(int32_t bits);  // to 24 or 32

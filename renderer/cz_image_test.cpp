@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,7 +80,8 @@ TEST(CZImage, ConversionsThroughTheTwentyFourBitHub) {
       {"24 to 15", 24, {0xFF, 0x08, 0x10}, 15, {0x22, 0x7C}},
       {"24 to 32", 24, {1, 2, 3}, 32, {1, 2, 3, 0xFF}},
       {"32 to 24", 32, {1, 2, 3, 4}, 24, {1, 2, 3}},
-      {"32 to 16", 32, {0xFF, 0x80, 0x00, 0x12}, 16, {0x00, 0xFC}},
+      {"32 to 16", 32, {0xFF, 0x80, 0x00, 0x12, 0x08, 0x04, 0xF8, 0x00}, 16, {0x00, 0xFC, 0x3F, 0x08}},
+      {"32 to 15", 32, {0xFF, 0x08, 0x10, 0x99, 0x08, 0x04, 0xF8, 0x00}, 15, {0x22, 0x7C, 0x1F, 0x04}},
       {"16 to 32 ends opaque", 16, {0xFF, 0xFF, 0x00, 0x00}, 32, {0xF8, 0xFC, 0xF8, 0xFF, 0, 0, 0, 0xFF}},
       {"15 to 16", 15, {0xFF, 0x7F}, 16, {0xDF, 0xFF}},
       {"8 without palette is grey", 8, {0x80, 0x01}, 24, {0x80, 0x80, 0x80, 0x01, 0x01, 0x01}},
@@ -190,6 +192,50 @@ TEST(CZImage, SaveBmpRefusesWhatItCannotWrite) {
   EXPECT_FALSE(std::filesystem::exists(directory.Path("empty.bmp")));
   EXPECT_FALSE(std::filesystem::exists(directory.Path("deep.bmp")));
 }
+
+// Size fields that do not describe the pixel buffer (frameCount × height × rowBytes
+// bytes): the conversions and the writer leave the image and the disk alone rather than
+// walk width pixels per row past the buffer or write a file its header contradicts.
+TEST(CZImage, SizeFieldsThatDoNotDescribeThePixelsAreLeftAlone) {
+  struct Case {
+    const char* name;
+    int32_t width, height, frames, rowBytes;
+  };
+  const Case cases[] = {
+      {"rows shorter than the width", 9, 2, 1, 6},
+      {"rows longer than the width", 1, 2, 1, 6},
+      {"negative height and frames", 2, -2, -1, 6},
+      {"negative width", -2, 2, 1, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    filelayer::test::TempDirectory directory;
+    CZImage image;
+    ASSERT_EQ(image.Create(2, 2, 24, 1), 1);  // 12 bytes, as each case's fields document
+    image.width = c.width;
+    image.height = c.height;
+    image.frameCount = c.frames;
+    image.rowBytes = c.rowBytes;
+    unsigned char* const pixels = image.pixels;
+    for (int32_t bits : {32, 16, 15}) {
+      image.ConvertTo(bits);
+      EXPECT_EQ(image.bitsPerPixel, 24);
+      EXPECT_EQ(image.pixels, pixels);
+    }
+    EXPECT_EQ(image.SaveBmp(directory.Path("x.bmp").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(directory.Path("x.bmp")));
+  }
+}
+
+#ifdef __linux__
+// A device that refuses every write: the rows do not reach it, and the save says so.
+TEST(CZImage, SaveBmpReportsAFailedWrite) {
+  CZImage image;
+  ASSERT_EQ(image.Create(256, 256, 32, 1), 1);  // 192 KiB of rows, beyond any stream buffer
+  std::fill_n(image.pixels, 256 * 256 * 4, 0x40);
+  EXPECT_EQ(image.SaveBmp("/dev/full"), 0);
+}
+#endif
 
 #ifndef _WIN32
 // Runs a command and returns its standard output.
