@@ -39,6 +39,24 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& options
   return true;
 }
 
+std::string ArgumentsAfterProgram(const std::string& commandLine, const std::string& modulePath) {
+  auto lower = [](std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+  };
+  std::size_t end = 0;
+  if (!modulePath.empty() && lower(commandLine.substr(0, modulePath.size())) == lower(modulePath)) {
+    end = modulePath.size();
+  } else if (!commandLine.empty() && commandLine[0] == '"') {
+    const std::size_t quote = commandLine.find('"', 1);
+    end = quote == std::string::npos ? commandLine.size() : quote + 1;
+  } else {
+    end = commandLine.find_first_of(" \t");
+    if (end == std::string::npos) end = commandLine.size();
+  }
+  return commandLine.substr(end);
+}
+
 std::vector<std::string> SplitOptionText(const char* text) {
   std::vector<std::string> words;
   if (text == nullptr) return words;

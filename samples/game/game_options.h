@@ -25,6 +25,12 @@ struct GameOptions {
 // Applies args in order; false with error naming the first bad one.
 bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& options, std::string& error);
 
+// The part of a Windows command line after the program: the launcher passes
+// the game's full path unquoted, spaces and all, so a line that begins with
+// modulePath (compared without case) loses exactly that; a quoted program
+// loses its quotes; otherwise the first word goes.
+std::string ArgumentsAfterProgram(const std::string& commandLine, const std::string& modulePath);
+
 // The words of text split at spaces and tabs; none for null.
 std::vector<std::string> SplitOptionText(const char* text);
 

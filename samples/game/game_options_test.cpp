@@ -57,6 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(ArgumentsAfterProgram, DropsTheProgramHoweverItIsWritten) {
+  const std::string module = "Z:\\Duskrun Games\\Duskrun2.exe";
+  struct Case {
+    const char* commandLine;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"Z:\\Duskrun Games\\Duskrun2.exe", ""},  // the launcher: the path alone, unquoted
+      {"z:\\duskrun games\\DUSKRUN2.EXE --windowed", " --windowed"},  // other case
+      {"\"Z:\\Duskrun Games\\Duskrun2.exe\" --test-frames 3", " --test-frames 3"},
+      {"Duskrun2.exe --windowed", " --windowed"},
+      {"\"unterminated", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ArgumentsAfterProgram(c.commandLine, module), c.rest) << c.commandLine;
+}
+
 TEST(SplitOptionText, SplitsAtRunsOfSpacesAndTabs) {
   EXPECT_EQ(SplitOptionText(nullptr), std::vector<std::string>{});
   EXPECT_EQ(SplitOptionText("  "), std::vector<std::string>{});

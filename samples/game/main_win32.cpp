@@ -72,11 +72,14 @@ void PumpMessages() {
   }
 }
 
-std::string GameDirectory() {
+std::string ModulePath() {
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return "";
-  std::string directory(path, length);
+  return length == 0 || length >= MAX_PATH ? "" : std::string(path, length);
+}
+
+std::string GameDirectory() {
+  const std::string directory = ModulePath();
   const std::size_t slash = directory.find_last_of("\\/");
   return slash == std::string::npos ? "" : directory.substr(0, slash + 1);
 }
@@ -215,10 +218,12 @@ int Run(const GameOptions& options, const std::string& directory) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   const std::string directory = GameDirectory();
   OpenGameLog(directory + "Duskrun2.log");
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Not argv: the launcher's unquoted path would be split at its spaces.
+  std::vector<std::string> args =
+      SplitOptionText(ArgumentsAfterProgram(GetCommandLineA(), ModulePath()).c_str());
   for (const std::string& word : SplitOptionText(std::getenv(kOptionsVariable))) args.push_back(word);
   GameOptions options;
   std::string error;
