@@ -5,7 +5,7 @@
 set -euo pipefail
 objdump=$1
 program=$2
-system_dlls='^(kernel32|user32|gdi32|advapi32|comctl32|msvcrt|shell32|ole32)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|advapi32|comctl32|msvcrt|shell32|ole32|winmm)\.dll$'
 mapfile -t imports < <("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
 if ((${#imports[@]} == 0)); then
   echo "no imports read from $program" >&2

@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev liblzo2-dev lzop hyperfine
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine64 xvfb xdotool imagemagick dpkg-dev
+  libstb-dev  # stb_image: the sample game decodes its art
+  unzip  # the package test unpacks the game ZIP
   libgl1-mesa-dri  # softpipe: the GL driver whose front buffer GetFrontBuffer can read
   strace
   clang-tidy-14 cppcheck valgrind

@@ -1,0 +1,31 @@
+#include "samples/game/game_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace samplegame {
+
+namespace {
+std::FILE* logFile = nullptr;
+}
+
+void OpenGameLog(const std::string& path) {
+  if (logFile != nullptr) std::fclose(logFile);
+  logFile = std::fopen(path.c_str(), "w");
+}
+
+void GameLog(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  if (logFile != nullptr) {
+    std::fprintf(logFile, "%s\n", line);
+    std::fflush(logFile);
+  }
+}
+
+}  // namespace samplegame

@@ -1,0 +1,86 @@
+#include "samples/game/game_options.h"
+
+#include <gtest/gtest.h>
+
+namespace samplegame {
+namespace {
+
+struct OptionsCase {
+  const char* label;
+  std::vector<std::string> args;
+  bool accepted;
+  bool windowed;
+  int testFrames;
+  const char* screenshot;
+  bool damagePreload;
+};
+
+class GameOptionsTest : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(GameOptionsTest, ParsesOrNamesTheBadOption) {
+  const OptionsCase& c = GetParam();
+  GameOptions options;
+  std::string error;
+  ASSERT_EQ(ParseGameOptions(c.args, options, error), c.accepted) << error;
+  if (!c.accepted) {
+    EXPECT_EQ(error.rfind("bad option: ", 0), 0u);
+    return;
+  }
+  EXPECT_EQ(options.windowed, c.windowed);
+  EXPECT_EQ(options.testFrames, c.testFrames);
+  EXPECT_EQ(options.screenshot, c.screenshot);
+  EXPECT_EQ(options.damagePreload, c.damagePreload);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameOptionsTest,
+    testing::Values(OptionsCase{"none", {}, true, false, 0, "Duskrun2-shot.bmp", false},
+                    OptionsCase{
+                        "all",
+                        {"--windowed", "--test-frames", "30", "--screenshot", "a.bmp", "--damage-preload"},
+                        true,
+                        true,
+                        30,
+                        "a.bmp",
+                        true},
+                    OptionsCase{"frames zero", {"--test-frames", "0"}, false, false, 0, "", false},
+                    OptionsCase{"frames not a number", {"--test-frames", "3x"}, false, false, 0, "", false},
+                    OptionsCase{"frames too many", {"--test-frames", "100001"}, false, false, 0, "", false},
+                    OptionsCase{"frames negative", {"--test-frames", "-5"}, false, false, 0, "", false},
+                    OptionsCase{"frames missing", {"--test-frames"}, false, false, 0, "", false},
+                    OptionsCase{"screenshot missing", {"--screenshot"}, false, false, 0, "", false},
+                    OptionsCase{"screenshot empty", {"--screenshot", ""}, false, false, 0, "", false},
+                    OptionsCase{"unknown", {"--fullscreen"}, false, false, 0, "", false}),
+    [](const testing::TestParamInfo<OptionsCase>& info) {
+      std::string name = info.param.label;
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+TEST(ArgumentsAfterProgram, DropsTheProgramHoweverItIsWritten) {
+  const std::string module = "Z:\\Duskrun Games\\Duskrun2.exe";
+  struct Case {
+    const char* commandLine;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"Z:\\Duskrun Games\\Duskrun2.exe", ""},  // the launcher: the path alone, unquoted
+      {"z:\\duskrun games\\DUSKRUN2.EXE --windowed", " --windowed"},  // other case
+      {"\"Z:\\Duskrun Games\\Duskrun2.exe\" --test-frames 3", " --test-frames 3"},
+      {"Duskrun2.exe --windowed", " --windowed"},
+      {"\"unterminated", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ArgumentsAfterProgram(c.commandLine, module), c.rest) << c.commandLine;
+}
+
+TEST(SplitOptionText, SplitsAtRunsOfSpacesAndTabs) {
+  EXPECT_EQ(SplitOptionText(nullptr), std::vector<std::string>{});
+  EXPECT_EQ(SplitOptionText("  "), std::vector<std::string>{});
+  EXPECT_EQ(SplitOptionText(" --windowed\t --test-frames  5 "),
+            (std::vector<std::string>{"--windowed", "--test-frames", "5"}));
+}
+
+}  // namespace
+}  // namespace samplegame

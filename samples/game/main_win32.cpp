@@ -1,0 +1,235 @@
+// Duskrun2.exe, the sample game host: starts from the video mode the launcher
+// stored, mounts the sample packs, loads its art through CZFile, and draws an
+// animated scene through the renderer's 2D batch until Escape. F12 saves a
+// screenshot. Switches: see game_options.h; exit status 0 when every step
+// succeeded, 2 when the scene ran with placeholders for broken images, 1 on failure.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "filelayer/file_settings.h"
+#include "filelayer/pack_mount.h"
+#include "launcher/registry_win32.h"
+#include "renderer/d3d8_renderer.h"
+#include "samples/game/game_log.h"
+#include "samples/game/game_options.h"
+#include "samples/game/game_textures.h"
+#include "samples/game/gdi_font.h"
+#include "samples/game/sample_image.h"
+#include "samples/game/sample_packs.h"
+#include "samples/game/stored_video_mode.h"
+
+#undef DrawText
+
+namespace {
+
+using namespace samplegame;
+
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 480;
+bool quitRequested = false;
+bool screenshotRequested = false;
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) quitRequested = true;
+  if (message == WM_KEYDOWN && wParam == VK_F12) screenshotRequested = true;
+  if (message == WM_CLOSE) {
+    quitRequested = true;
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A window whose client area is width × height: framed for windowed play, a bare popup for full screen.
+HWND OpenWindow(int width, int height, bool fullScreen) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = WindowProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "Duskrun2SampleGame";
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  RegisterClassA(&windowClass);
+  const DWORD style = fullScreen ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRect(&frame, style, FALSE);
+  const int at = fullScreen ? 0 : 40;
+  HWND window = CreateWindowA("Duskrun2SampleGame", "Duskrun 2", style, at, at, frame.right - frame.left,
+                              frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (window != nullptr) {
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+  }
+  return window;
+}
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+std::string ModulePath() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return length == 0 || length >= MAX_PATH ? "" : std::string(path, length);
+}
+
+std::string GameDirectory() {
+  const std::string directory = ModulePath();
+  const std::size_t slash = directory.find_last_of("\\/");
+  return slash == std::string::npos ? "" : directory.substr(0, slash + 1);
+}
+
+// A relative path is taken beside the game, since the launcher does not choose the working directory.
+std::string BesideGame(const std::string& directory, const std::string& path) {
+  const bool absolute = path.size() > 1 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
+  return absolute ? path : directory + path;
+}
+
+struct Game {
+  engine::D3D8Renderer renderer;
+  SceneArt art;
+  SceneTexture fontTexture;
+  FontTexels fontTexels;
+  engine::Font font{};
+  engine::Camera camera{};
+  std::string title = "Duskrun 2";
+  std::string description;
+};
+
+bool PrepareFont(Game& game) {
+  if (!BuildGdiFont("Tahoma", 15, game.fontTexels)) {
+    GameLog("font: GDI could not draw the glyphs");
+    return false;
+  }
+  if (!AddSceneTexture(game.renderer, game.fontTexture, kFontTextureWidth, kFontTextureHeight,
+                       game.fontTexels.argb, 1, engine::kBlendModeAlpha)) {
+    GameLog("font: the device refused its texture");
+    return false;
+  }
+  game.font = engine::Font{kFontGlyphCount,        game.fontTexels.present,
+                           game.fontTexels.glyphs, &game.fontTexture.material,
+                           kFontTextureWidth,      kFontTextureHeight};
+  game.renderer.currentFont = &game.font;
+  return true;
+}
+
+bool DrawFrame(Game& game, DWORD start) {
+  if (game.renderer.IsDeviceLost() == 1) {
+    if (game.renderer.IsDeviceResettable() != 1) return true;  // not yet: try again next frame
+    if (game.renderer.ResetDevice() != 1) return false;
+  }
+  const float seconds = static_cast<float>(GetTickCount() - start) / 1000.0f;
+  return DrawSceneFrame(game.renderer, game.art, game.camera, seconds, game.title, game.description);
+}
+
+bool SaveShot(Game& game, const std::string& path) {
+  const bool saved = game.renderer.SaveScreenshot(path.c_str()) == 1;
+  GameLog(saved ? "screenshot %s (%dx%d)" : "screenshot %s could not be saved", path.c_str(),
+          game.renderer.screenWidth, game.renderer.screenHeight);
+  return saved;
+}
+
+// Test mode: frames frames, then a screenshot. The first front-buffer read of
+// a process comes back black under wine, so one read is done before the last frame.
+bool RunTestFrames(Game& game, int frames, const std::string& screenshot) {
+  const DWORD start = GetTickCount();
+  for (int frame = 1; frame < frames; ++frame) {
+    PumpMessages();
+    if (!DrawFrame(game, start)) return false;
+  }
+  std::vector<unsigned char> warmUp(static_cast<std::size_t>(game.renderer.screenWidth) *
+                                    game.renderer.screenHeight * 3);
+  game.renderer.CaptureFrontBuffer(warmUp.data());
+  PumpMessages();
+  if (!DrawFrame(game, start)) return false;
+  GameLog("drew %d frames, framesPerSecond %.1f", frames, static_cast<double>(game.renderer.framesPerSecond));
+  return SaveShot(game, screenshot);
+}
+
+bool Play(Game& game, const std::string& screenshot) {
+  const DWORD start = GetTickCount();
+  while (!quitRequested) {
+    PumpMessages();
+    if (!DrawFrame(game, start)) return false;
+    if (screenshotRequested) {
+      screenshotRequested = false;
+      SaveShot(game, screenshot);
+    }
+  }
+  return true;
+}
+
+int Run(const GameOptions& options, const std::string& directory) {
+  Game game;
+  launcher::Win32SettingsRegistry registry;
+  const StoredVideoMode mode = ReadStoredVideoMode(registry);
+  if (game.renderer.EnumerateDevices(kWindowWidth, kWindowHeight, 16, 0, 1) != 1) {
+    GameLog("no Direct3D 8 device could be enumerated");
+    return 1;
+  }
+  std::string report;
+  if (!SelectStartDevice(game.renderer, mode, options.windowed, report)) {
+    GameLog("%s", report.c_str());
+    return 1;
+  }
+  GameLog("device: %s", report.c_str());
+  game.description = game.renderer.selected.text;
+  const bool fullScreen = game.renderer.selected.fullScreen == 1;
+  const int width = fullScreen ? static_cast<int>(game.renderer.selected.width) : kWindowWidth;
+  const int height = fullScreen ? static_cast<int>(game.renderer.selected.height) : kWindowHeight;
+
+  filelayer::PackRegistry packs;
+  if (!MountSamplePacks(packs, directory, options.damagePreload)) return 1;
+  std::string sceneText;
+  if (LoadTextByName(kSceneText, sceneText))
+    game.title = sceneText.substr(0, sceneText.find_first_of("\r\n"));
+
+  HWND window = OpenWindow(width, height, fullScreen);
+  if (window == nullptr || game.renderer.Init(window) != 1) {
+    GameLog("the device could not be created for the window");
+    return 1;
+  }
+  GameLog("screen %dx%d", game.renderer.screenWidth, game.renderer.screenHeight);
+  game.camera = PixelCamera(game.renderer.screenWidth, game.renderer.screenHeight);
+  int placeholders = 0;
+  bool ok = PrepareFont(game) && LoadSceneArt(game.renderer, game.art, placeholders);
+  const std::string screenshot = BesideGame(directory, options.screenshot);
+  if (ok)
+    ok =
+        options.testFrames > 0 ? RunTestFrames(game, options.testFrames, screenshot) : Play(game, screenshot);
+  game.renderer.currentFont = nullptr;
+  game.renderer.Shutdown();
+  DestroyWindow(window);
+  filelayer::fileLayerSettings.packRegistry = nullptr;
+  filelayer::UnmountAll(packs);
+  if (!ok) {
+    GameLog("FAILED");
+    return 1;
+  }
+  GameLog(placeholders == 0 ? "sample game OK" : "sample game ran with %d placeholder image(s)",
+          placeholders);
+  return placeholders == 0 ? 0 : 2;
+}
+
+}  // namespace
+
+int main() {
+  const std::string directory = GameDirectory();
+  OpenGameLog(directory + "Duskrun2.log");
+  // Not argv: the launcher's unquoted path would be split at its spaces.
+  std::vector<std::string> args =
+      SplitOptionText(ArgumentsAfterProgram(GetCommandLineA(), ModulePath()).c_str());
+  for (const std::string& word : SplitOptionText(std::getenv(kOptionsVariable))) args.push_back(word);
+  GameOptions options;
+  std::string error;
+  if (!ParseGameOptions(args, options, error)) {
+    GameLog("%s", error.c_str());
+    return 1;
+  }
+  return Run(options, directory);
+}
