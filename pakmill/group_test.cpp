@@ -224,8 +224,10 @@ TEST(GroupTest, AKillAtAnyByteLeavesTheOldOrTheNewDirectoryUnlessItCutsTheDirect
     if (old || whole) {
       ++outcomes[old ? "old" : "new"];
       const packformat::VerifyReport report = packformat::VerifyPack(pack);
-      ASSERT_TRUE(report.problems.empty())
-          << "killed after " << budget << " bytes: " << packformat::DescribeVerifyProblem(report.problems[0]);
+      if (!report.problems.empty()) {
+        FAIL() << "killed after " << budget
+               << " bytes: " << packformat::DescribeVerifyProblem(report.problems[0]);
+      }
     } else {
       ++outcomes["torn"];
       EXPECT_GT(budget, written - directoryLength) << "torn before the directory write";

@@ -432,6 +432,7 @@ TEST(BatchRecording, WritesSixVerticesAndNothingPastThem) {
   for (u32 start : {0u, 1u, 6u}) {
     SCOPED_TRACE(start);
     BatchVertex vertices[16];
+    // cppcheck-suppress memsetClassFloat ; guard bytes: any store past the quad shows as a changed byte
     std::memset(vertices, 0xAB, sizeof vertices);
     BatchCommand commands[2] = {};
     u32 vertexCount = start;

@@ -9,15 +9,21 @@ jobs=${ANALYZE_JOBS:-2}
 cmake --preset native >/dev/null
 
 status=0
-echo "analyze: clang-tidy"
-# Our own folders only: the build also compiles GoogleTest from its sources.
-# Benchmarks are left to cppcheck: the analyzer takes Google Benchmark's
-# `for (auto _ : state)` loop for a dead store.
-folders='/(packformat|pakmill|filelayer|renderer|launcher|tools|hostile)/'
-if ! run-clang-tidy-14 -p build/native -j "$jobs" -quiet "$here$folders" >build/native/clang-tidy.log 2>&1; then
-  grep -E '(warning|error):' build/native/clang-tidy.log | sort -u | head -n 60
-  echo "analyze: clang-tidy found problems (build/native/clang-tidy.log)"
-  status=1
+# --cppcheck-only: the quick half, for the test command (clang-tidy over the
+# whole tree takes about a quarter of an hour on two cores).
+if [[ ${1:-} == --cppcheck-only ]]; then
+  echo "analyze: clang-tidy skipped"
+else
+  echo "analyze: clang-tidy"
+  # Our own folders only: the build also compiles GoogleTest from its sources.
+  # Benchmarks are left to cppcheck: the analyzer takes Google Benchmark's
+  # `for (auto _ : state)` loop for a dead store.
+  folders='/(packformat|pakmill|filelayer|renderer|launcher|tools|hostile)/'
+  if ! run-clang-tidy-14 -p build/native -j "$jobs" -quiet "$here$folders" >build/native/clang-tidy.log 2>&1; then
+    grep -E '(warning|error):' build/native/clang-tidy.log | sort -u | head -n 60
+    echo "analyze: clang-tidy found problems (build/native/clang-tidy.log)"
+    status=1
+  fi
 fi
 
 echo "analyze: cppcheck"

@@ -1,6 +1,7 @@
 #include "renderer/testing/call_log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "renderer/direct3d8_device.h"
@@ -85,7 +86,9 @@ std::string FloatText(f32 value) {
 }
 
 std::string MatrixText(const Matrix4& matrix) {
-  const f32* elements = &matrix._11;
+  static_assert(sizeof(Matrix4) == 16 * sizeof(f32), "a matrix is sixteen floats, row by row");
+  f32 elements[16];
+  std::memcpy(elements, &matrix, sizeof elements);
   std::string text;
   for (int i = 0; i < 16; ++i) {
     if (elements[i] == 0.0f) continue;
