@@ -89,6 +89,9 @@ TEST(Capture, FailuresReleaseTheSurfaceAndLeaveTheBufferAlone) {
     harness.device().script.backPitch = 800 * 4;
     EXPECT_EQ(harness.renderer->CaptureBackBuffer(pixels.data()), c.surfaceLocks.empty() ? 1 : 0);
     EXPECT_EQ(harness.device().liveObjects(), 1);
+    // The renderer releases the device it was handed; that may be `failing`,
+    // which goes out of scope before the harness.
+    harness.renderer.reset();
   }
 }
 
