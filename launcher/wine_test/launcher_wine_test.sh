@@ -15,7 +15,6 @@ root=$(cd "$here/../.." && pwd)
 launcher_exe=$(realpath -e "$1") || exit 2
 probe_exe=$(realpath -e "$2") || exit 2
 stub_exe=$(realpath -e "$3") || exit 2
-wine64=/usr/lib/wine/wine64
 key='HKCU\Software\QUINTAVOX\Duskrun2\Release'
 screenshots=${DUSKRUN_SCREENSHOT_DIR:-}
 
@@ -28,21 +27,9 @@ cp "$stub_exe" "$game_dir/Duskrun2.exe"
 export DUSKRUN_DESKTOP=duskgate-test-$$
 export DUSKRUN_DESKTOP_TIMEOUT=120
 
-failures=0
-check() {  # check <what> <expected> <actual>
-  if [[ $2 == "$3" ]]; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1"
-    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/    /'
-    failures=$((failures + 1))
-  fi
-}
-
-probe() { "$root/scripts/wine-desktop-run.sh" "$probe_exe" "$@" | tr -d '\r'; }
+source "$root/testsupport/wine_test_checks.sh"
 state_line() { probe state | sed -n "s/^$1: //p"; }
 dialog_window() { xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | head -1; }
-registry() { "$wine64" reg query "$key" 2>/dev/null | tr -d '\r' | awk '/Video/ {print $1, $2, $3}' | sort; }
 reset_registry() { "$wine64" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1 || true; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 

@@ -21,7 +21,6 @@ probe_exe=$(realpath -e "$2") || exit 2
 game_exe=$(realpath -e "$3") || exit 2
 packs=$(realpath -e "$4") || exit 2
 pakforge=$(realpath -e "$5") || exit 2
-wine64=/usr/lib/wine/wine64
 key='HKCU\Software\QUINTAVOX\Duskrun2\Release'
 screenshots=${DUSKRUN_SCREENSHOT_DIR:-}
 export GALLIUM_DRIVER=softpipe
@@ -37,19 +36,7 @@ cp "$packs"/*.pak "$game_dir/packs/"
 export DUSKRUN_DESKTOP=samplegame-test-$$
 export DUSKRUN_DESKTOP_TIMEOUT=600
 
-failures=0
-check() {  # check <what> <expected> <actual>
-  if [[ $2 == "$3" ]]; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1"
-    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/    /'
-    failures=$((failures + 1))
-  fi
-}
-
-probe() { "$root/scripts/wine-desktop-run.sh" "$probe_exe" "$@" | tr -d '\r'; }
-registry() { "$wine64" reg query "$key" 2>/dev/null | tr -d '\r' | awk '/Video/ {print $1, $2, $3}' | sort; }
+source "$root/testsupport/wine_test_checks.sh"
 
 # near <what> <bmp> <x> <y> <rrggbb> <tolerance>: one pixel's colour within tolerance per channel.
 near() {

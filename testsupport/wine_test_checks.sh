@@ -1,0 +1,20 @@
+# Shared by the wine tests that drive duskgate.exe: source it after setting
+# root (the repository), probe_exe (dialog_probe.exe) and key (the launcher's
+# registry key). Counts failed checks in `failures`.
+wine64=/usr/lib/wine/wine64
+failures=0
+
+check() {  # check <what> <expected> <actual>
+  if [[ $2 == "$3" ]]; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1"
+    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/    /'
+    failures=$((failures + 1))
+  fi
+}
+
+# The dialog probe on the test's wine desktop (DUSKRUN_DESKTOP).
+probe() { "$root/scripts/wine-desktop-run.sh" "$probe_exe" "$@" | tr -d '\r'; }
+# The launcher's three values as "name type data" lines, read with wine's own reg.
+registry() { "$wine64" reg query "$key" 2>/dev/null | tr -d '\r' | awk '/Video/ {print $1, $2, $3}' | sort; }
