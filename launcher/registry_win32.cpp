@@ -2,7 +2,8 @@
 
 namespace launcher {
 
-Win32SettingsRegistry::~Win32SettingsRegistry() { CloseKey(); }
+// Qualified: a destructor never dispatches virtually, so say which one runs.
+Win32SettingsRegistry::~Win32SettingsRegistry() { Win32SettingsRegistry::CloseKey(); }
 
 std::int32_t Win32SettingsRegistry::OpenKey(const char* path, KeyAccess access) {
   CloseKey();

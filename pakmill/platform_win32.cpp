@@ -30,15 +30,15 @@ class Win32Platform final : public Platform {
 
   MappedFile MapReadOnly(const char* path) override {
     MappedFile mapped;
-    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return mapped;
     mapped.status = MapStatus::kCannotMap;
     LARGE_INTEGER size{};
     // An empty file cannot be mapped: CreateFileMappingA refuses it.
-    const HANDLE mapping = GetFileSizeEx(file, &size)
-                               ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
-                               : nullptr;
+    HANDLE mapping = GetFileSizeEx(file, &size)
+                         ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
+                         : nullptr;
     const void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
     if (view == nullptr) {
       if (mapping != nullptr) CloseHandle(mapping);
@@ -53,7 +53,7 @@ class Win32Platform final : public Platform {
   void WaitForKey() override {
     // _getch reads the console, not standard input; only wait when standard
     // input is that console, so that a redirected or detached run never hangs.
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (input == nullptr || input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) return;
     _getch();

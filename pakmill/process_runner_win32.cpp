@@ -54,8 +54,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       GetTempFileNameA(tempDirectory, "pmo", 0, outputPath) == 0) {
     return result;
   }
-  const HANDLE output = InheritableFile(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
-  const HANDLE input = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE output = InheritableFile(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE input = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
 
   std::string commandLine = QuoteArgument(program);
   for (const std::string& argument : arguments) {
@@ -105,7 +105,7 @@ std::string HostPath(const std::string& buildPath) {
 }
 
 bool SetFileLength(const std::string& path, uint64_t length) {
-  const HANDLE file =
+  HANDLE file =
       CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER end{};

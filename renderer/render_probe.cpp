@@ -84,7 +84,7 @@ std::vector<u32> Checker() { return {0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF
 
 // 16 x 12 font texture: 'A' a solid 8 x 12 block, 'B' an 8 x 12 frame two pixels wide.
 std::vector<u32> FontTexels() {
-  std::vector<u32> texels(16 * 12, 0x00000000u);
+  std::vector<u32> texels(std::size_t{16} * 12, 0x00000000u);
   for (int y = 0; y < 12; ++y) {
     for (int x = 0; x < 16; ++x) {
       const bool a = x < 8;
@@ -192,8 +192,8 @@ bool CheckScreenshot(const std::string& path) {
   }
   bool ok = true;
   for (const Expected& point : kPoints) {
-    const unsigned char* p =
-        &bytes[54 + static_cast<std::size_t>(kHeight - 1 - point.y) * stride + point.x * 3];
+    const unsigned char* p = &bytes[54 + static_cast<std::size_t>(kHeight - 1 - point.y) * stride +
+                                    static_cast<std::size_t>(point.x) * 3];
     const u32 rgb = static_cast<u32>(p[2] << 16 | p[1] << 8 | p[0]);
     const bool good = Near(rgb, point.rgb, point.tolerance);
     std::printf("%s: %-22s (%3d,%3d) = %06X, expected %06X%s\n", path.c_str(), point.what, point.x, point.y,
@@ -203,7 +203,8 @@ bool CheckScreenshot(const std::string& path) {
   // The line strip: one of three rows around y = 200 at x = 160 carries its colour.
   bool line = false;
   for (int y = 199; y <= 201; ++y) {
-    const unsigned char* p = &bytes[54 + static_cast<std::size_t>(kHeight - 1 - y) * stride + 160 * 3];
+    const unsigned char* p =
+        &bytes[54 + static_cast<std::size_t>(kHeight - 1 - y) * stride + std::size_t{160} * 3];
     line = line || Near(static_cast<u32>(p[2] << 16 | p[1] << 8 | p[0]), 0xFF00FF, 8);
   }
   std::printf("%s: line strip at (160, 199..201) %s\n", path.c_str(), line ? "found" : "MISSING");

@@ -24,7 +24,8 @@ WORD* PutText(WORD* at, const wchar_t* text) {
 
 WORD* AlignToDword(WORD* at) {
   const auto address = reinterpret_cast<ULONG_PTR>(at);
-  return reinterpret_cast<WORD*>((address + 3) & ~static_cast<ULONG_PTR>(3));
+  return reinterpret_cast<WORD*>((address + 3) &
+                                 ~static_cast<ULONG_PTR>(3));  // NOLINT(performance-no-int-to-ptr)
 }
 
 }  // namespace

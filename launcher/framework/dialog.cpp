@@ -50,7 +50,8 @@ MessageMap CDialog::GetMessageMap() const { return {nullptr, 0}; }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    auto* dialog = reinterpret_cast<CDialog*>(lParam);
+    // Win32 hands the dialog object through as an integer, here and below.
+    auto* dialog = reinterpret_cast<CDialog*>(lParam);  // NOLINT(performance-no-int-to-ptr)
     SetWindowLongPtrA(window, DWLP_USER, lParam);
     dialog->m_hWnd = window;
     const BOOL defaultFocus = dialog->OnInitDialog();
@@ -64,7 +65,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
     return FALSE;
   }
-  auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+  auto* dialog =
+      reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));  // NOLINT(performance-no-int-to-ptr)
   if (dialog == nullptr) return FALSE;
   const INT_PTR handled = dialog->Dispatch(message, wParam, lParam);
   if (message == WM_NCDESTROY) dialog->m_hWnd = nullptr;

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   if (command == "wait") {
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    const int seconds = argc > 2 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 30;
     for (int tenth = 0; tenth < seconds * 10; ++tenth) {
       if (FindDialog() != nullptr) {
         std::printf("found\n");
@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
   if (command == "state") return State(dialog);
   if (command == "listing") return Listing(dialog);
   if (command == "template") return Template(dialog);
-  if (command == "where" && argc > 2) return Where(dialog, std::atoi(argv[2]));
+  if (command == "where" && argc > 2)
+    return Where(dialog, static_cast<int>(std::strtol(argv[2], nullptr, 10)));
   if (command == "close") return PostMessageW(dialog, WM_CLOSE, 0, 0) ? 0 : 1;
   if (command == "activate") return SetForegroundWindow(dialog) ? 0 : 1;
   std::fprintf(stderr, "unknown command %s\n", command.c_str());

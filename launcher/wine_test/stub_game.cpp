@@ -3,24 +3,21 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 int main() {
   char path[1024] = {};
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   if (length == 0 || length >= sizeof path) return 1;
-  char report[1100];
-  std::memcpy(report, path, length + 1);
-  char* slash = std::strrchr(report, '\\');
-  if (slash == nullptr) return 1;
-  std::strcpy(slash + 1, "started.tmp");
-  std::FILE* file = std::fopen(report, "wb");
+  const std::string module(path, length);
+  const std::string::size_type slash = module.rfind('\\');
+  if (slash == std::string::npos) return 1;
+  const std::string folder = module.substr(0, slash + 1);
+  const std::string report = folder + "started.tmp";
+  std::FILE* file = std::fopen(report.c_str(), "wb");
   if (file == nullptr) return 1;
   std::fprintf(file, "command line: %s\nmodule: %s\n", GetCommandLineA(), path);
-  std::fclose(file);
+  if (std::fclose(file) != 0) return 1;
   // Renamed when whole, so a reader never sees half a report.
-  char final[1100];
-  std::strcpy(final, report);
-  std::strcpy(std::strrchr(final, '\\') + 1, "started.txt");
-  return MoveFileA(report, final) ? 0 : 1;
+  return MoveFileA(report.c_str(), (folder + "started.txt").c_str()) ? 0 : 1;
 }

@@ -20,11 +20,13 @@ void GameLog(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  // Flushed at once, so a game that dies leaves its last line; a log that
+  // cannot be flushed has nowhere to say so, hence the (void).
   std::printf("%s\n", line);
-  std::fflush(stdout);
+  (void)std::fflush(stdout);
   if (logFile != nullptr) {
     std::fprintf(logFile, "%s\n", line);
-    std::fflush(logFile);
+    (void)std::fflush(logFile);
   }
 }
 

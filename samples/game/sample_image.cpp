@@ -40,7 +40,7 @@ bool DecodeImage(const std::uint8_t* bytes, std::size_t size, SampleImage& image
   }
   image.width = static_cast<std::uint32_t>(width);
   image.height = static_cast<std::uint32_t>(height);
-  image.argb.resize(image.width * image.height);
+  image.argb.resize(static_cast<std::size_t>(image.width) * image.height);
   for (std::size_t i = 0; i < image.argb.size(); ++i) {
     const stbi_uc* p = pixels + i * 4;
     image.argb[i] = static_cast<std::uint32_t>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2];
