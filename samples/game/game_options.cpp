@@ -11,7 +11,7 @@ bool ParseFrameCount(const std::string& text, int& frames) {
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
   }
-  const int value = std::atoi(text.c_str());
+  const int value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
   if (value < 1 || value > 100000) return false;
   frames = value;
   return true;
@@ -61,13 +61,21 @@ std::vector<std::string> SplitOptionText(const char* text) {
   std::vector<std::string> words;
   if (text == nullptr) return words;
   std::string word;
+  bool inWord = false;
+  bool quoted = false;
   for (const char* p = text;; ++p) {
-    if (*p == '\0' || *p == ' ' || *p == '\t') {
-      if (!word.empty()) words.push_back(word);
+    const bool blank = *p == ' ' || *p == '\t';
+    if (*p == '\0' || (blank && !quoted)) {
+      if (inWord) words.push_back(word);
       word.clear();
+      inWord = false;
       if (*p == '\0') break;
+    } else if (*p == '"') {
+      quoted = !quoted;
+      inWord = true;
     } else {
       word += *p;
+      inWord = true;
     }
   }
   return words;

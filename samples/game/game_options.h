@@ -31,7 +31,10 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& options
 // loses its quotes; otherwise the first word goes.
 std::string ArgumentsAfterProgram(const std::string& commandLine, const std::string& modulePath);
 
-// The words of text split at spaces and tabs; none for null.
+// The words of text split at spaces and tabs, as Windows programs split their
+// command lines: double quotes keep blanks inside a word and are dropped ("" is
+// an empty word). Backslashes are kept as they stand, since they are the
+// separators of the paths passed here. None for null.
 std::vector<std::string> SplitOptionText(const char* text);
 
 }  // namespace samplegame

@@ -75,11 +75,24 @@ TEST(ArgumentsAfterProgram, DropsTheProgramHoweverItIsWritten) {
     EXPECT_EQ(ArgumentsAfterProgram(c.commandLine, module), c.rest) << c.commandLine;
 }
 
-TEST(SplitOptionText, SplitsAtRunsOfSpacesAndTabs) {
-  EXPECT_EQ(SplitOptionText(nullptr), std::vector<std::string>{});
-  EXPECT_EQ(SplitOptionText("  "), std::vector<std::string>{});
-  EXPECT_EQ(SplitOptionText(" --windowed\t --test-frames  5 "),
-            (std::vector<std::string>{"--windowed", "--test-frames", "5"}));
+TEST(SplitOptionText, SplitsAtBlanksOutsideQuotes) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {nullptr, {}},
+      {"  ", {}},
+      {" --windowed\t --test-frames  5 ", {"--windowed", "--test-frames", "5"}},
+      // What a shortcut or a script passes: every argument quoted.
+      {"\"--test-frames\" \"60\" \"--screenshot\" \"fs.bmp\"",
+       {"--test-frames", "60", "--screenshot", "fs.bmp"}},
+      {"--screenshot \"C:\\My Shots\\a b.bmp\"", {"--screenshot", "C:\\My Shots\\a b.bmp"}},
+      {"--screenshot \"\"", {"--screenshot", ""}},
+      {"a\"b c\"d e", {"ab cd", "e"}},
+      {"\"unterminated quote", {"unterminated quote"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitOptionText(c.text), c.words) << (c.text ? c.text : "(null)");
 }
 
 }  // namespace
