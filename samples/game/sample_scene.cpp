@@ -68,8 +68,12 @@ bool DrawPanel(engine::Renderer& renderer, int height, float seconds, const std:
                const std::string& description) {
   bool ok = renderer.FillRect(12, kRuleTop + 4, 420, kRuleTop + 84, 0xB0140A28u) == 1;
   ok = ok && renderer.FillRect(12, kRuleTop, 420, kRuleTop + 4, 0xFFE8A33Du) == 1;
-  char fps[48];
-  std::snprintf(fps, sizeof fps, "framesPerSecond: %.1f", static_cast<double>(renderer.framesPerSecond));
+  // The renderer publishes its first figure after a whole window of frames;
+  // until then it holds 0, which would read as a stalled game.
+  char fps[48] = "framesPerSecond: measuring";
+  if (renderer.framesPerSecond > 0.0f) {
+    std::snprintf(fps, sizeof fps, "framesPerSecond: %.1f", static_cast<double>(renderer.framesPerSecond));
+  }
   ok = ok && renderer.DrawText(22, kRuleTop + 12, title.c_str(), 0xFFFFE0A0u) == 1;
   ok = ok && renderer.DrawText(22, kRuleTop + 36, fps, 0xFFFFFFFFu) == 1;
   ok = ok && renderer.DrawText(22, kRuleTop + 58, description.c_str(), 0xFFC8B8FFu) == 1;

@@ -9,10 +9,10 @@
 #
 #   sample_game_wine_test.sh duskgate.exe dialog_probe.exe Duskrun2.exe packs-dir pakforge
 #
-# Needs the session of scripts/wine-session.sh. The game runs windowed
-# (DUSKRUN2_OPTIONS carries --windowed): a full-screen mode change is not
-# something the shared Xvfb display can take. With DUSKRUN_SCREENSHOT_DIR set,
-# the screenshots are kept there as PNG.
+# Needs the session of scripts/wine-session.sh. Started by the launcher, the
+# game runs full screen in the chosen mode (inside the wine virtual desktop,
+# which takes the mode change); the two runs alone are windowed (--windowed).
+# With DUSKRUN_SCREENSHOT_DIR set, the screenshots are kept there as PNG.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -24,7 +24,7 @@ pakforge=$(realpath -e "$5") || exit 2
 key='HKCU\Software\QUINTAVOX\Duskrun2\Release'
 screenshots=${DUSKRUN_SCREENSHOT_DIR:-}
 export GALLIUM_DRIVER=softpipe
-frames=24
+frames=60
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,20 +52,25 @@ near() {
   check "$1 at ($3,$4)" "near $expected" "$verdict"
 }
 
-# The line strip: some pixel of the column x = 320 around the horizon carries its colour.
+# horizon_found <bmp> <width> <height>: some pixel of the middle column around
+# the horizon (0.72 of the height, a wave of +-6 pixels) carries the line strip's colour.
 horizon_found() {
-  convert "$1" -crop 1x40+320+326 -depth 8 txt:- | grep -qE '#F[8-F][A-B][0-9A-F][5-6][0-9A-F]' &&
-    echo found || echo missing
+  convert "$1" -crop "1x40+$(($2 / 2))+$(($3 * 72 / 100 - 20))" -depth 8 txt:- |
+    grep -qE '#F[8-F][A-B][0-9A-F][5-6][0-9A-F]' && echo found || echo missing
 }
 
-# scene_checks <label> <bmp> <crest colour>: the screenshot of a 640 x 480 window.
+# scene_checks <label> <bmp> <width> <height> <crest colour>: the screenshot of
+# the scene on a width x height screen. The crest keeps its place from the
+# right edge, the sky is stretched over the screen and the ground gradient
+# fills its bottom 60 rows.
 scene_checks() {
-  check "$1: screenshot size" "640x480" "$(identify -format '%wx%h' "$2" 2>/dev/null)"
+  local w=$3 h=$4
+  check "$1: screenshot size" "${w}x${h}" "$(identify -format '%wx%h' "$2" 2>/dev/null)"
   near "$1: gold rule" "$2" 100 13 E8A33D 48
-  near "$1: crest" "$2" 600 64 "$3" 24
-  near "$1: sky" "$2" 630 140 5A333B 20
-  near "$1: ground gradient" "$2" 620 470 0D0819 10
-  check "$1: horizon line strip" "found" "$(horizon_found "$2")"
+  near "$1: crest" "$2" $((w - 40)) 64 "$5" 24
+  near "$1: sky" "$2" $((w * 630 / 640)) $((h * 140 / 480)) 5A333B 20
+  near "$1: ground gradient" "$2" $((w - 20)) $((h - 10)) 0D0819 10
+  check "$1: horizon line strip" "found" "$(horizon_found "$2" "$w" "$h")"
   if [[ -n $screenshots ]]; then
     mkdir -p "$screenshots"
     convert "$2" "$screenshots/$(tr ' ' '-' <<<"$1").png"
@@ -79,9 +84,9 @@ run_game() {
   echo "${PIPESTATUS[0]}"
 }
 
-echo "== duskgate: 1024x768 chosen, \"Jogar\"; the game starts windowed from the stored values"
+echo "== duskgate: 1024x768 chosen, \"Jogar\"; the game starts full screen in the stored mode"
 "$wine64" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1
-export DUSKRUN2_OPTIONS="--windowed --test-frames $frames --screenshot road.bmp"
+export DUSKRUN2_OPTIONS="--test-frames $frames --screenshot road.bmp"
 LC_ALL=pt_BR.UTF-8 "$root/scripts/wine-desktop-run.sh" "$game_dir/duskgate.exe" >/dev/null 2>&1 &
 launcher_pid=$!
 if probe wait 120 >/dev/null; then
@@ -102,19 +107,19 @@ check "\"Jogar\" stores three DWORDs" \
 log="$game_dir/Duskrun2.log"
 for _ in $(seq 600); do grep -qE '^(sample game|FAILED)' "$log" 2>/dev/null && break; sleep 0.5; done
 sed 's/^/    game: /' "$log" 2>/dev/null | tr -d '\r'
-check "game read the stored mode" "stored adapter 0, 1024x768, 32 bits" \
-  "$(grep -o 'stored adapter [0-9]*, [0-9x]*, [0-9]* bits' "$log" 2>/dev/null | head -1)"
-check "game says it runs windowed, and why" "1" "$(grep -c '^device: windowed, asked to run windowed' "$log" 2>/dev/null)"
+check "game runs full screen in the stored mode" "1" \
+  "$(grep -c '^device: full screen (adapter 0, 1024x768, 32 bits)' "$log" 2>/dev/null)"
 check "game mounted both packs" "2" "$(grep -c '^mounted ' "$log" 2>/dev/null)"
 check "game finished" "sample game OK" "$(grep -E '^(sample game|FAILED)' "$log" 2>/dev/null | tr -d '\r')"
-scene_checks "road" "$game_dir/road.bmp" E8A33D
+scene_checks "road" "$game_dir/road.bmp" 1024 768 E8A33D
 
 echo "== a preloaded entry damaged in memory: one err 23 line, read again from the pack file"
 status=$(run_game --windowed --test-frames $frames --screenshot preload.bmp --damage-preload)
 check "exit status" "0" "$status"
 check "one err 23 line" "CZFile::Open err 23 (bad preload cache) art/textures/moon.tga" \
   "$(grep 'err 23' "$work/out.txt")"
-scene_checks "damaged preload" "$game_dir/preload.bmp" E8A33D
+check "game says it runs windowed, and why" "1" "$(grep -c '^device: windowed, asked to run windowed' "$work/out.txt")"
+scene_checks "damaged preload" "$game_dir/preload.bmp" 640 480 E8A33D
 
 echo "== an entry damaged in the pack file: named, a placeholder in its place"
 printf '%s\n' textures/crest.tga textures/lantern.tga textures/moon.tga textures/sky.tga >"$work/names.txt"
@@ -124,7 +129,7 @@ printf 'DAMAGED!DAMAGED!' | dd of="$game_dir/packs/duskrun2_art.pak" bs=1 seek="
 status=$(run_game --windowed --test-frames $frames --screenshot damaged.bmp)
 check "exit status: ran with a placeholder" "2" "$status"
 check "the entry is named" "1" "$(grep -c '^texture art/textures/crest.tga is damaged' "$work/out.txt")"
-scene_checks "damaged entry" "$game_dir/damaged.bmp" FF00FF
+scene_checks "damaged entry" "$game_dir/damaged.bmp" 640 480 FF00FF
 
 echo "$failures failure(s)"
 ((failures == 0)) && echo "sample game wine test OK"
