@@ -8,21 +8,29 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   install(TARGETS duskgate pakmill Duskrun2 RUNTIME DESTINATION .)
   install(DIRECTORY ${PROJECT_BINARY_DIR}/samples/packs/ DESTINATION packs)
   install(FILES ${PROJECT_SOURCE_DIR}/samples/package/LEIA-ME.txt DESTINATION .)
-  set(CPACK_PACKAGE_FILE_NAME Duskrun2-game-win32)
+  set(package_name Duskrun2-game-win32)
 else()
   install(TARGETS pakforge pakmill RUNTIME DESTINATION .)
-  set(CPACK_PACKAGE_FILE_NAME Duskrun2-modtools-win64)
+  set(package_name Duskrun2-modtools-win64)
 endif()
+set(CPACK_PACKAGE_FILE_NAME ${package_name})
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_PACKAGE_NAME Duskrun2)
 include(CPack)
 
-# The game package unpacks to its layout, and every executable in it imports only system DLLs.
+# Each package unpacks to its layout, and every executable in it imports only system DLLs.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  add_test(NAME game_package
-           COMMAND ${PROJECT_SOURCE_DIR}/samples/package/check_package.sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}
-                   ${CMAKE_OBJDUMP} ${PROJECT_SOURCE_DIR}/launcher/check_imports.sh)
-  set_tests_properties(game_package PROPERTIES LABELS imports PASS_REGULAR_EXPRESSION "package OK")
+  set(package_test game_package)
+  set(package_files Duskrun2.exe LEIA-ME.txt duskgate.exe packs/duskrun2_art.pak packs/duskrun2_scene.pak
+                    pakmill.exe)
+else()
+  set(package_test modtools_package)
+  set(package_files pakforge.exe pakmill.exe)
 endif()
+add_test(NAME ${package_test}
+         COMMAND ${PROJECT_SOURCE_DIR}/samples/package/check_package.sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}
+                 ${CMAKE_OBJDUMP} ${PROJECT_SOURCE_DIR}/launcher/check_imports.sh
+                 ${package_name}.zip ${package_files})
+set_tests_properties(${package_test} PROPERTIES LABELS imports PASS_REGULAR_EXPRESSION "package OK")
