@@ -39,12 +39,15 @@ for name in "${names[@]}"; do
   echo "fuzz-long: $name, up to $runs executions or ${seconds}s; log $log"
   result=ok
   code=0
+  started=$SECONDS
   (cd "$work" && exec nice -n 19 "$here/$target" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -print_final_stats=1 "$here/$corpus" "$here/fuzz/corpus/$name") >"$log" 2>&1 || code=$?
   # libFuzzer exits with 72 when interrupted (Ctrl-C): the figures so far still count.
   if ((code == 72)); then result=stopped; elif ((code != 0)); then result=finding; fi
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  # libFuzzer prints no "Done" line when interrupted: then the wall time counts.
   elapsed=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
+  elapsed=${elapsed:-$((SECONDS - started))}
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
   coverage=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   features=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
