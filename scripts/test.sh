@@ -30,7 +30,7 @@ if ! "$here/scripts/valgrind-pakmill.sh" >"$log.valgrind" 2>&1; then
   checks_failed=$((checks_failed + 1))
 fi
 tail -n 1 "$log.valgrind"
-"$here/scripts/analyze.sh" --cppcheck-only || { status=1; checks_failed=$((checks_failed + 1)); }
+"$here/scripts/analyze.sh" || { status=1; checks_failed=$((checks_failed + 1)); }
 
 (
   source "$here/scripts/wine-session.sh"
