@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "renderer/d3d8_renderer.h"
+#include "renderer/host_window_windows.h"
 
 #undef DrawText
 
@@ -27,34 +28,9 @@ using namespace engine;
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 HWND OpenWindow() {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = WindowProcedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "DuskrunRenderProbe";
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  RegisterClassA(&windowClass);
-  RECT frame{0, 0, kWidth, kHeight};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-  AdjustWindowRect(&frame, style, FALSE);
-  HWND window =
-      CreateWindowA("DuskrunRenderProbe", "Duskrun 2 render probe", style, 60, 60, frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
-  return window;
-}
-
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
+  return OpenHostWindow(
+      {"DuskrunRenderProbe", "Duskrun 2 render probe", DefWindowProcA, kWidth, kHeight, false, 60, 60});
 }
 
 // A texture held by the probe and rebuilt by the renderer after a reset.
@@ -234,7 +210,7 @@ int main(int argc, char** argv) {
   // The first front-buffer read of a process comes back black: read once before the checked frames.
   std::vector<unsigned char> warmUp(static_cast<std::size_t>(kWidth) * kHeight * 3);
   for (int frame = 0; frame < 2; ++frame) {
-    PumpMessages();
+    PumpWindowMessages();
     if (!DrawFrame(renderer, scene)) return Fail("frame before the reset");
   }
   renderer.CaptureFrontBuffer(warmUp.data());
@@ -250,7 +226,7 @@ int main(int argc, char** argv) {
   // front-buffer read has happened: read once more before the checked frames.
   renderer.CaptureFrontBuffer(warmUp.data());
   for (int frame = 0; frame < 2; ++frame) {
-    PumpMessages();
+    PumpWindowMessages();
     if (!DrawFrame(renderer, scene)) return Fail("frame after the reset");
   }
   const std::string after = directory + "render-after.bmp";

@@ -14,6 +14,7 @@
 #include "filelayer/pack_mount.h"
 #include "launcher/registry_win32.h"
 #include "renderer/d3d8_renderer.h"
+#include "renderer/host_window_windows.h"
 #include "samples/game/game_log.h"
 #include "samples/game/game_options.h"
 #include "samples/game/game_textures.h"
@@ -41,35 +42,6 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// A window whose client area is width × height: framed for windowed play, a bare popup for full screen.
-HWND OpenWindow(int width, int height, bool fullScreen) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = WindowProcedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "Duskrun2SampleGame";
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  RegisterClassA(&windowClass);
-  const DWORD style = fullScreen ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  RECT frame{0, 0, width, height};
-  AdjustWindowRect(&frame, style, FALSE);
-  const int at = fullScreen ? 0 : 40;
-  HWND window = CreateWindowA("Duskrun2SampleGame", "Duskrun 2", style, at, at, frame.right - frame.left,
-                              frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (window != nullptr) {
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
-  }
-  return window;
-}
-
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
 }
 
 std::string ModulePath() {
@@ -139,13 +111,13 @@ bool SaveShot(Game& game, const std::string& path) {
 bool RunTestFrames(Game& game, int frames, const std::string& screenshot) {
   const DWORD start = GetTickCount();
   for (int frame = 1; frame < frames; ++frame) {
-    PumpMessages();
+    engine::PumpWindowMessages();
     if (!DrawFrame(game, start)) return false;
   }
   std::vector<unsigned char> warmUp(static_cast<std::size_t>(game.renderer.screenWidth) *
                                     game.renderer.screenHeight * 3);
   game.renderer.CaptureFrontBuffer(warmUp.data());
-  PumpMessages();
+  engine::PumpWindowMessages();
   if (!DrawFrame(game, start)) return false;
   GameLog("drew %d frames, framesPerSecond %.1f", frames, static_cast<double>(game.renderer.framesPerSecond));
   return SaveShot(game, screenshot);
@@ -154,7 +126,7 @@ bool RunTestFrames(Game& game, int frames, const std::string& screenshot) {
 bool Play(Game& game, const std::string& screenshot) {
   const DWORD start = GetTickCount();
   while (!quitRequested) {
-    PumpMessages();
+    engine::PumpWindowMessages();
     if (!DrawFrame(game, start)) return false;
     if (screenshotRequested) {
       screenshotRequested = false;
@@ -189,7 +161,8 @@ int Run(const GameOptions& options, const std::string& directory) {
   if (LoadTextByName(kSceneText, sceneText))
     game.title = sceneText.substr(0, sceneText.find_first_of("\r\n"));
 
-  HWND window = OpenWindow(width, height, fullScreen);
+  HWND window = engine::OpenHostWindow(
+      {"Duskrun2SampleGame", "Duskrun 2", WindowProcedure, width, height, fullScreen, 40, 40});
   if (window == nullptr || game.renderer.Init(window) != 1) {
     GameLog("the device could not be created for the window");
     return 1;
