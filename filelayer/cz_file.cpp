@@ -259,12 +259,18 @@ uint32_t CZFile::Tell() {
 }
 
 int32_t CZFile::Close() {
-  const int32_t flushed = Flush();
+  int32_t flushed = Flush();
   pack = nullptr;
   entry = nullptr;
   subPosition = 0;
   if (stream) {
-    std::fclose(stream);
+    // The C library writes what it still buffers when the stream closes; a
+    // writer whose last bytes fail there has lost them, and hears so.
+    const bool writing = mode == kModeWrite || mode == kModeAppend || mode == kModeReadWrite;
+    if (std::fclose(stream) != 0 && writing && flushed) {
+      error = kErrorCannotWrite;
+      flushed = 0;
+    }
     stream = nullptr;
   }
   if (ownsMemory) delete[] memory;

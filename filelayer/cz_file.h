@@ -61,7 +61,9 @@ class CZFile {
   // The current position (the buffer fill while a write buffer is attached).
   uint32_t Tell();
   // Flushes, detaches from the pack, closes the stream and frees an owned
-  // image. Returns the flush's result; error, size, mode and the write buffer stay.
+  // image. Returns the flush's result, or 0 (error kErrorCannotWrite) when a
+  // stream opened for writing fails as it closes; error, size, mode and the
+  // write buffer stay.
   int32_t Close();
 
   // True when a stream, memory image or pack entry is open.

@@ -228,12 +228,16 @@ TEST(CZImage, SizeFieldsThatDoNotDescribeThePixelsAreLeftAlone) {
 }
 
 #ifdef __linux__
-// A device that refuses every write: the rows do not reach it, and the save says so.
+// A device that refuses every write: the rows do not reach it, and the save
+// says so, whether they fail on the way (192 KiB, beyond any stream buffer) or
+// only when the stream closes (a 4 x 4 image fits in its buffer).
 TEST(CZImage, SaveBmpReportsAFailedWrite) {
-  CZImage image;
-  ASSERT_EQ(image.Create(256, 256, 32, 1), 1);  // 192 KiB of rows, beyond any stream buffer
-  std::fill_n(image.pixels, 256 * 256 * 4, 0x40);
-  EXPECT_EQ(image.SaveBmp("/dev/full"), 0);
+  for (const std::uint32_t side : {256u, 4u}) {
+    CZImage image;
+    ASSERT_EQ(image.Create(side, side, 32, 1), 1);
+    std::fill_n(image.pixels, std::size_t{side} * side * 4, 0x40);
+    EXPECT_EQ(image.SaveBmp("/dev/full"), 0) << side << " x " << side;
+  }
 }
 #endif
 
