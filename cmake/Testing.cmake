@@ -1,17 +1,17 @@
 include(CTest)
 include(GoogleTest)
 
-# duskrun_add_gtest(<name> SOURCES ... LIBS ...)
+# duskrun_add_gtest(<name> SOURCES ... LIBS ... [TEST_PREFIX prefix.])
 # Natively every test case becomes its own CTest entry; under wine one entry per
 # executable, because each wine start costs seconds.
 function(duskrun_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 TEST_PREFIX "${ARG_TEST_PREFIX}")
   endif()
 endfunction()
 

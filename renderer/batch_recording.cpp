@@ -1,6 +1,10 @@
 #include "renderer/batch_recording.h"
 
-#if defined(__SSE2__)
+// Quads are written with SSE2 where the target has it (x86-64 always does) and
+// field by field elsewhere, such as the 32-bit build for processors without it.
+// DUSKRUN_SCALAR_BATCH picks the field-by-field writer anyway, for its tests.
+#if defined(__SSE2__) && !defined(DUSKRUN_SCALAR_BATCH)
+#define DUSKRUN_SSE2_BATCH 1
 #include <emmintrin.h>
 #endif
 
@@ -8,7 +12,7 @@ namespace engine {
 
 namespace {
 
-#if defined(__SSE2__)
+#if defined(DUSKRUN_SSE2_BATCH)
 // A vertex in two 16-byte registers: x y z rhw, and diffuse tu tv plus one spare lane.
 struct VertexLanes {
   __m128 position;
