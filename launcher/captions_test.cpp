@@ -52,6 +52,7 @@ TEST(LoadCaption, LanguageChoiceTable) {
   MemoryStringResources resources = ResourcesWithEverySet();
   for (const Case& c : cases) {
     std::vector<std::u16string> shown;
+    shown.reserve(std::size(kCaptionBindings));
     for (const CaptionBinding& binding : kCaptionBindings) {
       shown.push_back(LoadCaption(resources, binding.stringId, c.systemLanguage));
     }

@@ -52,6 +52,7 @@ void ExpectChildSearchAgrees(const std::vector<PackEntry>& entries, const std::v
 
 std::vector<uint32_t> CrcsOf(const std::vector<PackEntry>& entries) {
   std::vector<uint32_t> crcs;
+  crcs.reserve(entries.size());
   for (const PackEntry& entry : entries) crcs.push_back(entry.nameCrc);
   return crcs;
 }

@@ -171,7 +171,8 @@ TEST(GroupTest, LargeFilesTravelInPiecesWithTheWholeFileResult) {
     const auto second = EntryAt(pack, 2);
     EXPECT_EQ(second.dataOffset + 4u, pack.size()) << test.name;
     EXPECT_EQ(std::memcmp(&pack[second.dataOffset], "two!", 4), 0) << test.name;
-    EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc, packformat::Crc32(pack.data() + 16, 24 * 3))
+    EXPECT_EQ(packformat::HeaderOf(pack).directoryCrc,
+              packformat::Crc32(pack.data() + 16, std::size_t{24} * 3))
         << test.name;
   }
 }

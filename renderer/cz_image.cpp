@@ -162,9 +162,9 @@ void CZImage::ConvertPaletteTo(int32_t bits) {
   if (!Convertible() || bitsPerPixel < 1 || bitsPerPixel > 8) return;
   if (bitsPerPixel == 8 && paletteCount == 0) {
     delete[] palette;
-    palette = new (std::nothrow) unsigned char[256 * 3];
+    palette = new (std::nothrow) unsigned char[std::size_t{256} * 3];
     if (palette == nullptr) return;
-    for (int i = 0; i < 256; ++i) std::memset(palette + i * 3, i, 3);
+    for (std::size_t i = 0; i < 256; ++i) std::memset(palette + i * 3, static_cast<int>(i), 3);
     paletteCount = 256;
     paletteEntryBits = 24;
     hasPalette = 1;
@@ -177,7 +177,7 @@ void CZImage::ConvertPaletteTo(int32_t bits) {
   unsigned char* converted =
       ConvertPixels(pixels, PixelCount(), 1, toBytes, [&](const unsigned char* in, unsigned char* out) {
         static constexpr unsigned char kBlack[4] = {0, 0, 0, 0xFF};
-        const unsigned char* e = *in < entries ? table + *in * entryBytes : kBlack;
+        const unsigned char* e = *in < entries ? table + static_cast<std::size_t>(*in) * entryBytes : kBlack;
         out[0] = e[2];
         out[1] = e[1];
         out[2] = e[0];

@@ -245,7 +245,8 @@ TEST(CZImage, SaveBmpReportsAFailedWrite) {
 // Runs a command and returns its standard output.
 std::string CommandOutput(const std::string& command) {
   std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
+  // The commands are the test's own, with paths of its own temporary folder.
+  FILE* pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
   if (pipe == nullptr) return output;
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
@@ -271,7 +272,7 @@ TEST(CZImage, ImageMagickReadsTheSavedBitmaps) {
     // Left column red, the rest of the top row green, everything else blue.
     for (int32_t y = 0; y < c.height; ++y) {
       for (int32_t x = 0; x < c.width; ++x) {
-        unsigned char* p = image.pixels + (y * c.width + x) * 3;
+        unsigned char* p = image.pixels + static_cast<std::ptrdiff_t>(y * c.width + x) * 3;
         p[0] = x > 0 && y > 0 ? 255 : 0;
         p[1] = x > 0 && y == 0 ? 255 : 0;
         p[2] = x == 0 ? 255 : 0;

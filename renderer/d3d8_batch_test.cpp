@@ -379,7 +379,7 @@ TEST(Batch, LineStripDrawsAtOnceAndClosesWithTheFirstPoint) {
   EXPECT_EQ(harness.renderer->lineVertexCount, 4);
   const std::vector<unsigned char>& bytes = harness.device().VertexBufferBytes(1);
   f32 closing[3];
-  std::memcpy(closing, bytes.data() + 3 * 16, sizeof closing);
+  std::memcpy(closing, bytes.data() + std::ptrdiff_t{3} * 16, sizeof closing);
   EXPECT_EQ(closing[0], 1.0f);
   EXPECT_EQ(closing[2], 3.0f);
 

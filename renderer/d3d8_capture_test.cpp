@@ -18,7 +18,7 @@ void ScriptScreen(DeviceScript& script, u32 width, u32 height) {
   script.frontBuffer.resize(static_cast<std::size_t>(width) * height * 4);
   for (u32 y = 0; y < height; ++y) {
     for (u32 x = 0; x < width; ++x) {
-      unsigned char* p = &script.frontBuffer[(y * width + x) * 4];
+      unsigned char* p = &script.frontBuffer[(std::size_t{y} * width + x) * 4];
       p[0] = static_cast<unsigned char>(x);
       p[1] = static_cast<unsigned char>(y);
       p[2] = 0x80;
@@ -52,7 +52,7 @@ TEST(Capture, WindowedFrontBufferReadsTheClientAreaAndBlackensWhatLiesOffTheScre
   harness.windows.screenY = 1;
   harness.Ready();
   ScriptScreen(harness.device().script, 8, 4);
-  Bytes pixels(3 * 2 * 3, 0xEE);
+  Bytes pixels(std::size_t{3} * 2 * 3, 0xEE);
   ASSERT_EQ(harness.renderer->CaptureFrontBuffer(pixels.data()), 1);
   EXPECT_EQ(pixels, (Bytes{6, 2, 0x80, 7, 2, 0x80, 0, 0, 0,     // screen row 2
                            6, 1, 0x80, 7, 1, 0x80, 0, 0, 0}));  // screen row 1
@@ -79,13 +79,13 @@ TEST(Capture, FailuresReleaseTheSurfaceAndLeaveTheBufferAlone) {
     if (c.failFrontBuffer) harness.library.handOut = &failing;
     harness.Ready();
     harness.device().script.surfaceLock = c.surfaceLocks;
-    Bytes pixels(800 * 600 * 4, 0xEE);  // room for either capture
+    Bytes pixels(std::size_t{800} * 600 * 4, 0xEE);  // room for either capture
     EXPECT_EQ(harness.renderer->CaptureFrontBuffer(pixels.data()), 0);
     EXPECT_EQ(pixels[0], 0xEE);
     EXPECT_EQ(harness.device().liveObjects(), 1);  // only the batch buffer
     EXPECT_EQ(harness.renderer->CaptureFrontBuffer(nullptr), 0);
     harness.device().script.surfaceLock = c.surfaceLocks;
-    harness.device().script.backBuffer.assign(800 * 600 * 4, 0x11);
+    harness.device().script.backBuffer.assign(std::size_t{800} * 600 * 4, 0x11);
     harness.device().script.backPitch = 800 * 4;
     EXPECT_EQ(harness.renderer->CaptureBackBuffer(pixels.data()), c.surfaceLocks.empty() ? 1 : 0);
     EXPECT_EQ(harness.device().liveObjects(), 1);

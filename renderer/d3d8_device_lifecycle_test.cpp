@@ -234,7 +234,7 @@ TEST(DeviceLifecycle, ResetRebuildsRegisteredTexturesAndBuffersIntoTheOwnersSlot
   D3D8Renderer& renderer = *harness.renderer;
   RecordingDevice& device = harness.device();
 
-  const std::vector<unsigned char> texels(2 * 2 * 4, 0xAB);
+  const std::vector<unsigned char> texels(std::size_t{2} * 2 * 4, 0xAB);
   const unsigned char* levels[] = {texels.data()};
   const u32 sizes[] = {static_cast<u32>(texels.size())};
   Direct3DTexture8* texture = nullptr;

@@ -24,8 +24,8 @@ WORD* PutText(WORD* at, const wchar_t* text) {
 
 WORD* AlignToDword(WORD* at) {
   const auto address = reinterpret_cast<ULONG_PTR>(at);
-  return reinterpret_cast<WORD*>((address + 3) &
-                                 ~static_cast<ULONG_PTR>(3));  // NOLINT(performance-no-int-to-ptr)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): dialog templates are built on DWORD boundaries by address.
+  return reinterpret_cast<WORD*>((address + 3) & ~static_cast<ULONG_PTR>(3));
 }
 
 }  // namespace

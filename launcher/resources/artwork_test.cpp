@@ -61,7 +61,8 @@ TEST(Artwork, IconHoldsTwelveImagesWithConsistentDirectory) {
     EXPECT_EQ(U32(ico, offset + 8), static_cast<std::uint32_t>(2 * size));
     EXPECT_EQ(U16(ico, offset + 14), static_cast<std::uint32_t>(bits));
     const std::size_t palette = bits == 32 ? 0 : (std::size_t{1} << bits) * 4;
-    const std::size_t colourRow = ((size * bits + 31) / 32) * 4, maskRow = ((size + 31) / 32) * 4;
+    const auto width = static_cast<std::size_t>(size);
+    const std::size_t colourRow = ((width * bits + 31) / 32) * 4, maskRow = ((width + 31) / 32) * 4;
     EXPECT_EQ(length, 40 + palette + (colourRow + maskRow) * size) << "image " << i;
     expectedOffset += length;
   }

@@ -14,6 +14,7 @@ namespace engine {
 
 // The window handle the tests pass to Init; never dereferenced.
 inline WindowHandle TestWindow() {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a made-up handle, as Win32 hands them out.
   return reinterpret_cast<WindowHandle>(static_cast<std::uintptr_t>(0x1234));
 }
 

@@ -307,10 +307,10 @@ HResult RecordingDevice::GetFrontBuffer(Direct3DSurface8* surface) {
   // The screen's rows land at the top left of the image surface, clipped to both.
   const std::size_t targetPitch = static_cast<std::size_t>(target->pitch());
   const std::size_t rows = std::min<std::size_t>(script.frontHeight, target->bytes.size() / targetPitch);
-  const std::size_t rowBytes = std::min<std::size_t>(script.frontWidth * 4u, targetPitch);
+  const std::size_t rowBytes = std::min<std::size_t>(std::size_t{script.frontWidth} * 4u, targetPitch);
   for (std::size_t r = 0; r < rows; ++r) {
-    std::memcpy(target->bytes.data() + r * targetPitch, script.frontBuffer.data() + r * script.frontWidth * 4,
-                rowBytes);
+    std::memcpy(target->bytes.data() + r * targetPitch,
+                script.frontBuffer.data() + r * script.frontWidth * 4u, rowBytes);
   }
   return d3d::kOk;
 }
