@@ -116,7 +116,11 @@ TEST(PackIndexTest, RandomPacksFindWhatTheWalkFinds) {
   // Two different names with the same CRC-32: the same name to a lookup.
   ASSERT_EQ(NameCrc("plumless"), NameCrc("buckeroo"));
   std::vector<std::string> vocabulary = {"plumless", "buckeroo", "sky.tga", "a", "readme.txt", ""};
-  for (int i = 0; i < 40; ++i) vocabulary.push_back("n" + std::to_string(i));
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "n";
+    name += std::to_string(i);  // "n" + to_string draws a false -Wrestrict from the mingw g++ 12 headers
+    vocabulary.push_back(name);
+  }
 
   std::mt19937 random(20261215);
   for (int trial = 0; trial < 60; ++trial) {

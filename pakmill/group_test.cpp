@@ -185,7 +185,9 @@ TEST(GroupTest, AKillAtAnyByteLeavesTheOldOrTheNewDirectoryUnlessItCutsTheDirect
   std::mt19937 random(11);
   for (int i = 0; i < 24; ++i) {
     std::vector<uint8_t> contents(random() % 300, static_cast<uint8_t>('a' + i % 3));
-    items.push_back({"f" + std::to_string(i), false, contents});
+    std::string name = "f";
+    name += std::to_string(i);  // "f" + to_string draws a false -Wrestrict from the mingw g++ 12 headers
+    items.push_back({name, false, contents});
   }
   std::vector<uint8_t> original;
   std::string error;
