@@ -119,12 +119,10 @@ void Run(engine::CZImage& image, uint8_t operation, int32_t argument) {
       break;
     case 7: {
       // A writer that fails: a device that is always full, or a missing directory.
+      // Neither takes a byte, so no save may succeed: the full device refuses
+      // the rows on the way or the stream's last bytes when it closes.
       const char* path = (operation & 8) ? "/dev/full" : "/nonexistent-directory/x.bmp";
-      const int32_t saved = image.SaveBmp(path);
-      if (saved != 0 && (operation & 8) == 0) std::abort();
-      // Past the stream's buffer the full device refuses the rows themselves.
-      // (The rows' stride follows rowBytes; the rowStride field may say anything.)
-      if (saved != 0 && ((int64_t{image.rowBytes} + 3) & ~int64_t{3}) * image.height > 1 << 14) std::abort();
+      if (image.SaveBmp(path) != 0) std::abort();
       break;
     }
   }
