@@ -162,9 +162,11 @@ void CZImage::ConvertPaletteTo(int32_t bits) {
   if (!Convertible() || bitsPerPixel < 1 || bitsPerPixel > 8) return;
   if (bitsPerPixel == 8 && paletteCount == 0) {
     delete[] palette;
-    palette = new (std::nothrow) unsigned char[std::size_t{256} * 3];
+    constexpr std::size_t kGreyPaletteBytes = 768;  // 256 entries of 3 bytes
+    palette = new (std::nothrow) unsigned char[kGreyPaletteBytes];
     if (palette == nullptr) return;
-    for (std::size_t i = 0; i < 256; ++i) std::memset(palette + i * 3, static_cast<int>(i), 3);
+    unsigned char* entry = palette;
+    for (int i = 0; i < 256; ++i, entry += 3) std::memset(entry, i, 3);  // grey ramp
     paletteCount = 256;
     paletteEntryBits = 24;
     hasPalette = 1;
