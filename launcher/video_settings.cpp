@@ -18,15 +18,19 @@ void ReadNumber(SettingsRegistry& registry, const char* name, u32* member) {
 
 }  // namespace
 
+void ReadStoredSelection(SettingsRegistry& registry, u32* adapter, u32* resolution, u32* depth) {
+  if (registry.OpenKey(kSettingsKey, KeyAccess::kRead) != 0) return;
+  ReadNumber(registry, kAdapterValue, adapter);
+  ReadNumber(registry, kResolutionValue, resolution);
+  ReadNumber(registry, kDepthValue, depth);
+  registry.CloseKey();
+}
+
 VideoSettings::VideoSettings(ComboList& adapterList, ComboList& resolutionList, ComboList& depthList)
     : adapterList_(adapterList), resolutionList_(resolutionList), depthList_(depthList) {}
 
 void VideoSettings::ReadSettings(SettingsRegistry& registry) {
-  if (registry.OpenKey(kSettingsKey, KeyAccess::kRead) != 0) return;
-  ReadNumber(registry, kAdapterValue, &m_adapter);
-  ReadNumber(registry, kResolutionValue, &m_resolution);
-  ReadNumber(registry, kDepthValue, &m_depth);
-  registry.CloseKey();
+  ReadStoredSelection(registry, &m_adapter, &m_resolution, &m_depth);
 }
 
 std::int32_t VideoSettings::SaveSettings(SettingsRegistry& registry) const {

@@ -25,6 +25,11 @@ inline constexpr engine::i32 kMinHeight = 480;
 inline constexpr engine::i32 kMinDepthBits = 16;
 inline constexpr engine::i32 kMinStencilBits = 0;
 
+// Reads the three stored values from the per-user key; each one that is
+// missing or not 4 bytes long leaves its variable as it was. The launcher and
+// the game read the stored selection through this one function.
+void ReadStoredSelection(SettingsRegistry& registry, u32* adapter, u32* resolution, u32* depth);
+
 class VideoSettings {
  public:
   // The lists belong to the caller and must outlive this object; they are not

@@ -8,13 +8,6 @@ namespace samplegame {
 
 namespace {
 
-void ReadNumber(launcher::SettingsRegistry& registry, const char* name, engine::u32* value) {
-  unsigned char data[4];
-  std::uint32_t size = sizeof data;
-  if (registry.QueryValue(name, data, &size) != 0 || size != sizeof data) return;
-  *value = data[0] | data[1] << 8 | data[2] << 16 | static_cast<engine::u32>(data[3]) << 24;
-}
-
 std::string ModeText(const StoredVideoMode& mode) {
   char text[96];
   std::snprintf(text, sizeof text, "adapter %u, %ux%u, %u bits", mode.adapter, mode.width, mode.height,
@@ -28,12 +21,7 @@ StoredVideoMode ReadStoredVideoMode(launcher::SettingsRegistry& registry) {
   engine::u32 adapter = launcher::kDefaultAdapter;
   engine::u32 resolution = launcher::kDefaultResolution;
   engine::u32 depth = launcher::kDefaultDepth;
-  if (registry.OpenKey(launcher::kSettingsKey, launcher::KeyAccess::kRead) == 0) {
-    ReadNumber(registry, launcher::kAdapterValue, &adapter);
-    ReadNumber(registry, launcher::kResolutionValue, &resolution);
-    ReadNumber(registry, launcher::kDepthValue, &depth);
-    registry.CloseKey();
-  }
+  launcher::ReadStoredSelection(registry, &adapter, &resolution, &depth);
   return {adapter, launcher::ResolutionWidth(resolution), launcher::ResolutionHeight(resolution), depth};
 }
 
