@@ -21,11 +21,6 @@ mkdir -p "$out"
 [[ -f $out/figures.tsv ]] ||
   printf 'date\ttarget\texecutions\tseconds\tcoverage\tfeatures\tcorpus\tresult\n' >"$out/figures.tsv"
 
-# Freed memory stays with the allocator instead of going back to the system:
-# the targets that allocate fresh image or pack buffers on every input spent
-# most of their time in page faults otherwise. Detection is unchanged.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_release_to_os_interval_ms=-1
-
 cmake --preset fuzz >/dev/null
 nice -n 19 cmake --build --preset fuzz -j1
 
