@@ -145,14 +145,4 @@ void AddCandidatesFromPack(std::span<const uint8_t> pack, std::span<const PackEn
   }
 }
 
-std::string FormatNameList(const std::vector<std::string>& paths) {
-  std::string text;
-  for (const std::string& path : paths) {
-    if (path.empty()) continue;
-    text += path;
-    text += '\n';
-  }
-  return text;
-}
-
 }  // namespace packformat

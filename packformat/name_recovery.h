@@ -66,8 +66,4 @@ std::vector<std::string> RecoverNames(std::span<const PackEntry> entries, const 
 void AddCandidatesFromPack(std::span<const uint8_t> pack, std::span<const PackEntry> entries,
                            NameCandidates& candidates, size_t maxDecoded = size_t{64} << 20);
 
-// A names file of the recovered entries in index order: one path per line,
-// the root left out.
-std::string FormatNameList(const std::vector<std::string>& paths);
-
 }  // namespace packformat

@@ -44,7 +44,9 @@ struct GivenCase {
 TEST(RecoverNamesTest, WalksDownFromTheRootThroughNamedDirectoriesOnly) {
   const GivenCase cases[] = {
       {"nothing known", {}, {"", "", "", "", "", ""}},
-      {"a full path names every level", {"gfx/sub/deep.bmp"}, {"", "gfx", "", "", "gfx/sub", "gfx/sub/deep.bmp"}},
+      {"a full path names every level",
+       {"gfx/sub/deep.bmp"},
+       {"", "gfx", "", "", "gfx/sub", "gfx/sub/deep.bmp"}},
       {"components known in any order and case",
        {"DEEP.BMP", "Sky.tga", "sub", "GFX"},
        {"", "GFX", "", "GFX/Sky.tga", "GFX/sub", "GFX/sub/DEEP.BMP"}},
@@ -120,7 +122,11 @@ TEST(RecoverNamesTest, DamagedPacksGiveWhatTheyCan) {
   const std::vector<uint8_t> sound = ScenePack("gfx/sub/deep.bmp gfx/sky.tga", true);
   const std::vector<uint8_t> cases[] = {
       Damaged(sound, 1, [](PackEntry& e) { e.childCount = 0xFFFFFFF0u; }),
-      Damaged(sound, 4, [](PackEntry& e) { e.firstChild = 0; e.childCount = 6; }),
+      Damaged(sound, 4,
+              [](PackEntry& e) {
+                e.firstChild = 0;
+                e.childCount = 6;
+              }),
       Damaged(sound, 2, [](PackEntry& e) { e.dataOffset = 0xFFFFFFF0u; }),
       Damaged(sound, 2, [](PackEntry& e) { e.unpackedSize = 0xFFFFFFFFu; }),
   };
@@ -132,10 +138,6 @@ TEST(RecoverNamesTest, DamagedPacksGiveWhatTheyCan) {
     ASSERT_EQ(paths.size(), 6u);
     EXPECT_EQ(paths[1], "gfx");
   }
-}
-
-TEST(FormatNameListTest, OneRecoveredPathPerLineRootLeftOut) {
-  EXPECT_EQ(FormatNameList({"", "gfx", "", "gfx/sky.tga"}), "gfx\ngfx/sky.tga\n");
 }
 
 }  // namespace

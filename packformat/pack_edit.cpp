@@ -213,7 +213,8 @@ bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error) {
   return true;
 }
 
-bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error) {
+bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error,
+                     const std::function<void(uint64_t bytes)>& advance) {
   // Lay out the data in entry order; a range that several entries share is
   // written once.
   std::vector<PackEntry> entries = plan.entries;
@@ -297,6 +298,7 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
         return false;
       }
       left -= chunk;
+      if (advance) advance(chunk);
     }
     written += copy.length;
   }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,9 @@ bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error);
 
 // Writes the planned pack to out, reading copied bytes from in. Data offsets
 // and directoryCrc are set here; fails with one line when reading or writing
-// fails or the pack would pass 4 GiB.
-bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error);
+// fails or the pack would pass 4 GiB. advance, when given, hears of every
+// piece of copied bytes.
+bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error,
+                     const std::function<void(uint64_t bytes)>& advance = {});
 
 }  // namespace packformat
