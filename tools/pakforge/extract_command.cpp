@@ -1,8 +1,9 @@
 // pakforge extract <pack> <dir> [--names <tree>|<names-file>] [--force]
 //
-// Every path is decided and checked before the first byte is written: a name
-// that would leave <dir>, name a device, pass through a symbolic link or
-// overwrite a file without --force stops the run with nothing written.
+// Every path is decided and checked, and every LZO1X stream decoded, before
+// the first byte is written: a name that would leave <dir>, name a device,
+// pass through a symbolic link or overwrite a file without --force, and a
+// stream that does not decode, stop the run with nothing written.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -79,20 +80,22 @@ bool CheckTarget(const fs::path& root, const std::string& relative, bool isDirec
   return false;
 }
 
-bool WriteEntry(std::span<const uint8_t> pack, const PackEntry& entry, const fs::path& target,
-                std::string& error) {
-  std::vector<uint8_t> decoded;
-  std::span<const uint8_t> contents = StoredBytes(pack, entry);
-  if (IsCompressed(entry)) {
-    decoded.resize(entry.unpackedSize);
-    size_t length = 0;
-    if (!Lzo1xDecompress(contents.data(), contents.size(), decoded.data(), decoded.size(), &length) ||
-        length != decoded.size()) {
-      error = PathError(target, "the entry's LZO1X stream does not decode to its size: not written");
-      return false;
-    }
-    contents = decoded;
+// The entry's contents: the stored bytes, or the decoded stream in decoded.
+bool Contents(std::span<const uint8_t> pack, const PackEntry& entry, std::vector<uint8_t>& decoded,
+              std::span<const uint8_t>& contents) {
+  contents = StoredBytes(pack, entry);
+  if (!IsCompressed(entry)) return true;
+  decoded.resize(entry.unpackedSize);
+  size_t length = 0;
+  if (!Lzo1xDecompress(contents.data(), contents.size(), decoded.data(), decoded.size(), &length) ||
+      length != decoded.size()) {
+    return false;
   }
+  contents = decoded;
+  return true;
+}
+
+bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::string& error) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -131,6 +134,7 @@ int RunExtract(const Invocation& invocation) {
   const std::vector<std::string> names = ResolveEntryPaths(entries, given);
   std::vector<Output> outputs;
   std::set<std::string> taken;
+  std::vector<uint8_t> decoded;
   for (uint32_t i = 1; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
     if (!IsDirectory(entry) && IsCompressed(entry) && ClaimsTooMuch(entry)) {
@@ -161,7 +165,9 @@ int RunExtract(const Invocation& invocation) {
       if (!fs::create_directories(target, ec) && ec) return Fail(PathError(target, ec.message()));
       continue;
     }
-    if (!WriteEntry(pack, entries[output.index], target, error)) return Fail(error);
+    std::span<const uint8_t> contents;
+    Contents(pack, entries[output.index], decoded, contents);
+    if (!WriteEntry(contents, target, error)) return Fail(error);
     ++files;
     named += output.named ? 1 : 0;
   }
