@@ -6,6 +6,7 @@
 
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
+#include "packformat/pack_verify.h"
 #include "packformat/stream_position.h"
 
 namespace packformat {
@@ -93,16 +94,19 @@ bool ReadExactly(std::FILE* in, uint8_t* bytes, size_t length) {
 
 bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error) {
   uint8_t headerBytes[kHeaderSize];
-  if (CheckDirectoryFit(fileLength, 0) != DirectoryFit::kFits || SeekStream(in, 0, SEEK_SET) != 0 ||
-      !ReadExactly(in, headerBytes, kHeaderSize)) {
-    error = "not a pack: shorter than a pack header";
+  if (fileLength < kHeaderSize) {
+    error = DescribeVerifyProblem({VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, fileLength});
+    return false;
+  }
+  if (SeekStream(in, 0, SEEK_SET) != 0 || !ReadExactly(in, headerBytes, kHeaderSize)) {
+    error = "cannot read the header";
     return false;
   }
   plan = EditPlan{};
   plan.header = DecodeHeader(headerBytes);
   if (CheckDirectoryFit(fileLength, plan.header.entryCount) != DirectoryFit::kFits) {
-    error = "not a pack, or cut short: its directory of " + std::to_string(plan.header.entryCount) +
-            " entries passes the end of the file";
+    error = DescribeVerifyProblem(
+        {VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount), fileLength});
     return false;
   }
   std::vector<uint8_t> directory(size_t{kEntrySize} * plan.header.entryCount);
@@ -112,12 +116,12 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
   }
   plan.entries = DecodeEntries(directory);
   if (plan.entries.empty() || !IsDirectory(plan.entries[0])) {
-    error = "not a pack: entry 0 is not the root directory";
+    error = "entry 00000000: not the root directory";
     return false;
   }
   const std::vector<PackProblem> problems = FindDirectoryProblems(plan.entries, fileLength);
   if (!problems.empty()) {
-    error = "damaged pack: " + DescribeProblem(problems.front());
+    error = DescribeProblem(problems.front());
     return false;
   }
   plan.sources.resize(plan.entries.size());

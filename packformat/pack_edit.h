@@ -38,8 +38,8 @@ struct EditPlan {
 
 // Reads header and directory of the pack open in `in` (of length fileLength)
 // and plans a compact: the same entries, their bytes copied. Fails with one
-// line when the pack's header, directory, child ranges or data ranges do not
-// fit, or entry 0 is not a directory.
+// line, worded as verify words it, when the pack's header, directory, child
+// ranges or data ranges do not fit, or entry 0 is not a directory.
 bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error);
 
 // Gives the file at path (Windows-1252 bytes, '/' separated, any A-Z case)

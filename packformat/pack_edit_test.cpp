@@ -285,11 +285,11 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
     Bytes pack;
     const char* message;
   } cases[] = {
-      {Text("not a pack"), "not a pack: shorter than a pack header"},
+      {Text("not a pack"), "header: the pack is 10 bytes, shorter than the header"},
       {Bytes(base.begin(), base.begin() + 40),
-       "not a pack, or cut short: its directory of 7 entries passes the end of the file"},
-      {pastEnd, "damaged pack: "},
-      {rootIsFile, "not a pack: entry 0 is not the root directory"},
+       "header: the directory needs 184 bytes, the pack has 40"},
+      {pastEnd, "entry 00000006: data range passes the end of the pack"},
+      {rootIsFile, "entry 00000000: not the root directory"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -297,7 +297,7 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
                     c.pack, [](EditPlan&, std::string&) { return true; }, error)
                     .empty())
         << c.message;
-    EXPECT_EQ(error.substr(0, std::string_view(c.message).size()), c.message);
+    EXPECT_EQ(error, c.message);
   }
 }
 

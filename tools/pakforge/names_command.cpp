@@ -70,8 +70,9 @@ int RunNames(const Invocation& invocation) {
   } else {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  std::fprintf(stderr, "pakforge: %s: recovered %zu of %zu names\n", PathToUtf8(packPath).c_str(), named,
-               entries.empty() ? size_t{0} : entries.size() - 1);
+  // With the names on stdout, the count goes to stderr.
+  std::fprintf(invocation.Value("--out") ? stdout : stderr, "%s: recovered %zu of %zu names\n",
+               PathToUtf8(packPath).c_str(), named, entries.empty() ? size_t{0} : entries.size() - 1);
   return kExitSuccess;
 }
 
