@@ -7,6 +7,9 @@
 //   pakforge verify   exit status and its first line
 //   packcat           exit status and its last line, pack read from disk and
 //                     loaded whole into memory alike
+//   pakforge names, extract, compact and replace   exit status and first line;
+//                     a refusal writes nothing, the pack stays byte for byte,
+//                     and no command leaves a file beside the pack
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +108,11 @@ struct HostileCase {
   Outcome verify;                              // first line
   const char* packcatName;
   Outcome packcat;  // last line
+  // pakforge names --out, extract, compact, replace readme.txt: first line.
+  Outcome names;
+  Outcome extract;
+  Outcome compact;
+  Outcome replace;
 };
 void PrintTo(const HostileCase& test, std::ostream* out) { *out << test.name; }
 
@@ -378,6 +386,43 @@ TEST_P(HostileCorpusTest, Packcat) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(std::vector<std::string>{lines.back()}, Expected(test.packcat.lines))
         << (inMemory ? "in memory\n" : "from disk\n") << result.output;
+  }
+}
+
+// The modding commands on the hostile pack, each on the pack as made: what
+// they print first, that a refusal writes nothing (no names file, no extracted
+// file, the pack byte for byte), and that nothing lands beside the pack.
+TEST_P(HostileCorpusTest, PakforgeModding) {
+  const HostileCase& test = GetParam();
+  const std::vector<uint8_t> title = {'t', 'i', 't', 'l', 'e'};
+  WriteBytes(Path("title.txt"), title);
+  const std::set<std::string> before = FilesIn(root_);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const Outcome& expected;
+    const char* writes;  // what the command writes besides the pack, if anything
+  } commands[] = {
+      {"names", {"names", packPath_, "--out", Path("scene.names")}, test.names, "scene.names"},
+      {"extract", {"extract", packPath_, dataDirectory_}, test.extract, "out"},
+      {"compact", {"compact", packPath_}, test.compact, nullptr},
+      {"replace", {"replace", packPath_, "readme.txt", Path("title.txt")}, test.replace, nullptr},
+  };
+  for (const auto& command : commands) {
+    if (test.make) WriteBytes(packPath_, pack_);
+    const ProcessResult result = Run(PAKFORGE_BINARY, command.arguments);
+    EXPECT_EQ(result.exitStatus, command.expected.status) << command.name << "\n" << result.output;
+    std::vector<std::string> lines = Lines(result.output);
+    lines.resize(std::min<size_t>(lines.size(), 1));
+    EXPECT_EQ(lines, Expected(command.expected.lines)) << command.name << "\n" << result.output;
+    std::set<std::string> expectedFiles = before;
+    if (command.expected.status == 0 && command.writes != nullptr) expectedFiles.insert(command.writes);
+    EXPECT_EQ(FilesIn(root_), expectedFiles) << command.name;
+    if (test.make && command.expected.status != 0) {
+      EXPECT_EQ(ReadBytes(packPath_), pack_) << command.name << ": a refused pack changed";
+    }
+    fs::remove_all(Path("scene.names"));
+    fs::remove_all(dataDirectory_);
   }
 }
 

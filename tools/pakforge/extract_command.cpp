@@ -5,6 +5,7 @@
 // pass through a symbolic link or overwrite a file without --force, and a
 // stream that does not decode, stop the run with nothing written.
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -35,6 +36,12 @@ struct Output {
   std::string path;  // Windows-1252, relative to the target folder
   bool named;
 };
+
+std::string FormatIndex(uint32_t index) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08" PRIx32, index);
+  return text;
+}
 
 // An LZO1X stream cannot grow more than 255-fold; a larger claim is damage.
 bool ClaimsTooMuch(const PackEntry& entry) {
@@ -126,9 +133,9 @@ int RunExtract(const Invocation& invocation) {
   if (FindHeaderProblem(pack, problem)) return Fail(packName + ": " + DescribeVerifyProblem(problem));
   const std::vector<PackEntry> entries = DecodeDirectory(pack);
   if (entries.empty() || !IsDirectory(entries[0]))
-    return Fail(packName + ": not a pack: entry 0 is not the root directory");
+    return Fail(packName + ": entry 00000000: not the root directory");
   const std::vector<PackProblem> problems = FindDirectoryProblems(entries, pack.size());
-  if (!problems.empty()) return Fail(packName + ": damaged pack: " + DescribeProblem(problems.front()));
+  if (!problems.empty()) return Fail(packName + ": " + DescribeProblem(problems.front()));
 
   // Every output path, checked before anything is written.
   const std::vector<std::string> names = ResolveEntryPaths(entries, given);
@@ -137,16 +144,18 @@ int RunExtract(const Invocation& invocation) {
   std::vector<uint8_t> decoded;
   for (uint32_t i = 1; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
-    if (!IsDirectory(entry) && IsCompressed(entry) && ClaimsTooMuch(entry)) {
-      return Fail(packName + ": entry " + std::to_string(i) +
-                  " claims more bytes than its LZO1X stream can hold");
+    std::span<const uint8_t> contents;
+    if (!IsDirectory(entry) && IsCompressed(entry) &&
+        (ClaimsTooMuch(entry) || !Contents(pack, entry, decoded, contents))) {
+      return Fail(packName + ": entry " + FormatIndex(i) + ": LZO1X stream does not decode to its " +
+                  std::to_string(entry.unpackedSize) + " bytes");
     }
     if (names[i].empty() && IsDirectory(entry)) continue;
     Output output{i, names[i].empty() ? UnnamedPath(i, ExtensionOf(pack, entry)) : names[i],
                   !names[i].empty()};
     std::string reason;
     if (!CheckExtractPath(output.path, reason)) {
-      return Fail(packName + ": entry " + std::to_string(i) + " named '" + Windows1252ToUtf8(output.path) +
+      return Fail(packName + ": entry " + FormatIndex(i) + " named '" + Windows1252ToUtf8(output.path) +
                   "' refused: " + reason);
     }
     if (!taken.insert(LowerAscii(output.path)).second) {
