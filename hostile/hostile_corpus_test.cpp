@@ -114,7 +114,7 @@ struct HostileCase {
   Outcome group;                               // whole output, 00000001.dat present
   Outcome verify;                              // first line
   const char* packcatName;
-  Outcome packcat;  // last line
+  Outcome packcat;          // last line
   ModdingOutcomes modding;  // first lines
 };
 void PrintTo(const HostileCase& test, std::ostream* out) { *out << test.name; }
@@ -146,8 +146,8 @@ ModdingOutcomes RangeRefused(const std::string& line) {
 }
 ModdingOutcomes UndecodableStream(uint32_t unpackedSize) {
   ModdingOutcomes outcomes = RangesHold();
-  outcomes.extract =
-      Refused("entry 00000003: LZO1X stream does not decode to its " + std::to_string(unpackedSize) + " bytes");
+  outcomes.extract = Refused("entry 00000003: LZO1X stream does not decode to its " +
+                             std::to_string(unpackedSize) + " bytes");
   return outcomes;
 }
 
@@ -170,7 +170,8 @@ const std::vector<HostileCase>& Cases() {
        {1, {"pakforge: cannot read {pack}"}},
        "data/readme.txt",
        {1, {"packcat: {pack} refused, mount error 1"}},
-       ModdingOutcomes{Refused(kDirectoryReason), Refused(kDirectoryReason), Refused("not a regular file"), Refused("not a regular file")}},
+       ModdingOutcomes{Refused(kDirectoryReason), Refused(kDirectoryReason), Refused("not a regular file"),
+                       Refused("not a regular file")}},
       {"truncated-header",
        [] { return Cut(10); },
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its header"}},

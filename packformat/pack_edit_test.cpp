@@ -286,8 +286,7 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
     const char* message;
   } cases[] = {
       {Text("not a pack"), "header: the pack is 10 bytes, shorter than the header"},
-      {Bytes(base.begin(), base.begin() + 40),
-       "header: the directory needs 184 bytes, the pack has 40"},
+      {Bytes(base.begin(), base.begin() + 40), "header: the directory needs 184 bytes, the pack has 40"},
       {pastEnd, "entry 00000006: data range passes the end of the pack"},
       {rootIsFile, "entry 00000000: not the root directory"},
   };

@@ -3,7 +3,7 @@
 # its run) and checks after every kill that the target is, byte for byte,
 # either the old pack or the new one: never torn, never missing. Temporary
 # files a kill leaves beside the target are counted and removed.
-#   scripts/crash-pakforge.sh [command]     command: build (default)
+#   scripts/crash-pakforge.sh [command]     command: build (default), compact, replace
 # Each command has a prepare_<command> function below that sets old.pak (the
 # target before), new.pak (what one whole run leaves) and the run's arguments.
 # CRASH_KILLS (40) kills; the pack: CRASH_BIG_FILES (12) files of CRASH_BIG_MIB
@@ -42,6 +42,40 @@ prepare_build() {
   echo "changed" >tree/small/s7.txt
   "$pakforge" build tree new.pak --compress >/dev/null
   run_args=(build tree target.pak --compress)
+}
+
+# A pack with dead space: every big file grouped back once by hand (appended,
+# its entry pointed at the copy), as pakmill /P leaves it.
+prepare_compact() {
+  make_tree tree old
+  "$pakforge" build tree new.pak >/dev/null
+  cp new.pak old.pak
+  python3 - old.pak <<'PY'
+import struct, sys
+path = sys.argv[1]
+pack = bytearray(open(path, 'rb').read())
+count = struct.unpack_from('<I', pack, 8)[0]
+for i in range(count):
+    at = 16 + 24 * i
+    kind, _, size, offset, stored = struct.unpack_from('<IIIII', pack, at + 4)
+    if kind == 0 and size > 1 << 20:
+        struct.pack_into('<I', pack, at + 16, len(pack))
+        pack += pack[offset:offset + stored]
+open(path, 'wb').write(pack)
+PY
+  # The directory CRC of the grown pack does not matter: compact keeps the
+  # entries and writes a fresh one, so new.pak is what it must give.
+  run_args=(compact target.pak)
+}
+
+prepare_replace() {
+  make_tree tree old
+  "$pakforge" build tree old.pak --compress >/dev/null
+  echo "replaced" >replacement.txt
+  cp tree/small/s7.txt s7.orig
+  cp replacement.txt tree/small/s7.txt
+  "$pakforge" build tree new.pak --compress >/dev/null
+  run_args=(replace target.pak small/s7.txt replacement.txt)
 }
 
 declare -F "prepare_$command" >/dev/null || { echo "crash-pakforge: unknown command '$command'" >&2; exit 2; }

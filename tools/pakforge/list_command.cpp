@@ -18,7 +18,8 @@ int RunList(const Invocation& invocation) {
   std::vector<uint8_t> pack;
   std::vector<std::string> paths;
   if (!ReadFileBytes(packPath, pack, error) ||
-      (invocation.operands.size() == 2 && !ReadNameSource(PathFromUtf8(invocation.operands[1]), paths, error))) {
+      (invocation.operands.size() == 2 &&
+       !ReadNameSource(PathFromUtf8(invocation.operands[1]), paths, error))) {
     return Fail(error);
   }
   VerifyProblem problem;
