@@ -155,8 +155,11 @@ int RunExtract(const Invocation& invocation) {
                   !names[i].empty()};
     std::string reason;
     if (!CheckExtractPath(output.path, reason)) {
-      return Fail(packName + ": entry " + FormatIndex(i) + " named '" + Windows1252ToUtf8(output.path) +
-                  "' refused: " + reason);
+      std::string message = packName;
+      message += ": entry " + FormatIndex(i);
+      message += " named '" + Windows1252ToUtf8(output.path);
+      message += "' refused: " + reason;
+      return Fail(message);
     }
     if (!taken.insert(LowerAscii(output.path)).second) {
       return Fail(packName + ": two entries would be written to '" + Windows1252ToUtf8(output.path) + "'");

@@ -68,7 +68,8 @@ int RunNames(const Invocation& invocation) {
     };
     if (!WriteFileReplacing(target, write, error)) return Fail(error);
   } else {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+      return Fail("cannot write the names");
   }
   // With the names on stdout, the count goes to stderr.
   std::fprintf(invocation.Value("--out") ? stdout : stderr, "%s: recovered %zu of %zu names\n",
