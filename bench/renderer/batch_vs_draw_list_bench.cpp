@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -120,24 +119,18 @@ void BM_MemcpyOfOurVertexBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyOfOurVertexBytes)->Arg(166)->Arg(10000);
 
-// The median when the run has repetitions, else the single run.
-double CpuTime(std::map<std::string, double>& times, const std::string& name) {
-  const auto median = times.find(name + "_median");
-  return median != times.end() ? median->second : times[name];
-}
-
 }  // namespace
 }  // namespace engine
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   engine::TimeKeepingReporter reporter;
+  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   for (const char* quads : {"166", "10000"}) {
-    const double ours = engine::CpuTime(reporter.cpuTime, std::string("BM_OurBatch/") + quads);
-    const double drawList = engine::CpuTime(reporter.cpuTime, std::string("BM_DrawList/") + quads);
-    const double copy = engine::CpuTime(reporter.cpuTime, std::string("BM_MemcpyOfOurVertexBytes/") + quads);
+    const double ours = reporter.MedianCpuTime(std::string("BM_OurBatch/") + quads);
+    const double drawList = reporter.MedianCpuTime(std::string("BM_DrawList/") + quads);
+    const double copy = reporter.MedianCpuTime(std::string("BM_MemcpyOfOurVertexBytes/") + quads);
     if (ours <= 0 || drawList <= 0 || copy <= 0) continue;
     std::printf(
         "%s quads: ours / ImDrawList quads per second %.2f (goal >= 1.0); ours / memcpy of our bytes %.2f\n",
