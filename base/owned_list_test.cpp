@@ -1,4 +1,4 @@
-#include "renderer/owned_list.h"
+#include "base/owned_list.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "renderer/direct3d8.h"
+#include "renderer/d3d8/direct3d8.h"
 #include "renderer/renderer.h"
 
 namespace launcher {

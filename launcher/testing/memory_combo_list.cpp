@@ -1,4 +1,4 @@
-#include "launcher/memory_combo_list.h"
+#include "launcher/testing/memory_combo_list.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "launcher/memory_settings_registry.h"
+#include "launcher/testing/memory_settings_registry.h"
 
 #include <cstring>
 

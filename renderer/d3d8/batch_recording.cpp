@@ -1,4 +1,4 @@
-#include "renderer/batch_recording.h"
+#include "renderer/d3d8/batch_recording.h"
 
 // Quads are written with SSE2 where the target has it (x86-64 always does) and
 // field by field elsewhere, such as the 32-bit build for processors without it.

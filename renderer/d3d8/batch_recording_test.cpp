@@ -1,7 +1,7 @@
 // RecordQuad's vertices and commands. Built twice: with the vertex writer of
 // this machine (SSE2) and with the field-by-field one that the 32-bit shipping
 // build compiles (DUSKRUN_SCALAR_BATCH), so both writers meet the same checks.
-#include "renderer/batch_recording.h"
+#include "renderer/d3d8/batch_recording.h"
 
 #include <gtest/gtest.h>
 

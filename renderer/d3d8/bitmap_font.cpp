@@ -1,4 +1,4 @@
-#include "renderer/bitmap_font.h"
+#include "renderer/d3d8/bitmap_font.h"
 
 #pragma push_macro("DrawText")
 #undef DrawText

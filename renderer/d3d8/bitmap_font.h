@@ -2,7 +2,7 @@
 // renderer interface, so it works on any renderer.
 #pragma once
 
-#include "renderer/draw_records.h"
+#include "renderer/d3d8/draw_records.h"
 #include "renderer/renderer.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 // immediate 3D line strip.
 #include <cstring>
 
-#include "renderer/batch_recording.h"
-#include "renderer/bitmap_font.h"
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/batch_recording.h"
+#include "renderer/d3d8/bitmap_font.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 
 #pragma push_macro("DrawText")
 #undef DrawText

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "renderer/cz_image.h"
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
+#include "renderer/image/cz_image.h"
 
 namespace engine {
 namespace {

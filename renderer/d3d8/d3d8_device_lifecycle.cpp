@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "renderer/d3d8_renderer.h"
-#include "renderer/device_description.h"
+#include "renderer/d3d8/d3d8_renderer.h"
+#include "renderer/d3d8/device_description.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 // Material binding: texture, mipmap filter, alpha blending and testing, depth
 // writing and the blend-mode table, each state sent only when its cache differs.
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 
 namespace engine {
 

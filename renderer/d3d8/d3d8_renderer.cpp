@@ -1,4 +1,4 @@
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 
 namespace engine {
 namespace {

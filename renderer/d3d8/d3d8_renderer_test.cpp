@@ -1,4 +1,4 @@
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/renderer_test_support.h"
+#include "renderer/testing/renderer_test_support.h"
 
 namespace engine {
 namespace {

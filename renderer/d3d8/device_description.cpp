@@ -1,10 +1,10 @@
-#include "renderer/device_description.h"
+#include "renderer/d3d8/device_description.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "renderer/direct3d8.h"
+#include "renderer/d3d8/direct3d8.h"
 
 namespace engine {
 namespace {

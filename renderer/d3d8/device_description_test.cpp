@@ -1,4 +1,4 @@
-#include "renderer/device_description.h"
+#include "renderer/d3d8/device_description.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/direct3d8.h"
+#include "renderer/d3d8/direct3d8.h"
 
 namespace engine {
 namespace {

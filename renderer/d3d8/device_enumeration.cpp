@@ -1,4 +1,4 @@
-#include "renderer/device_enumeration.h"
+#include "renderer/d3d8/device_enumeration.h"
 
 #include <cstring>
 #include <map>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "renderer/d3d8_renderer.h"
-#include "renderer/device_description.h"
+#include "renderer/d3d8/d3d8_renderer.h"
+#include "renderer/d3d8/device_description.h"
 
 namespace engine {
 namespace {

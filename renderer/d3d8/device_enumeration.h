@@ -2,7 +2,7 @@
 // device type of a Direct3D object, as device descriptions.
 #pragma once
 
-#include "renderer/direct3d8.h"
+#include "renderer/d3d8/direct3d8.h"
 #include "renderer/renderer.h"
 
 namespace engine {

@@ -1,11 +1,11 @@
-#include "renderer/device_enumeration.h"
+#include "renderer/d3d8/device_enumeration.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "renderer/renderer_test_support.h"
+#include "renderer/testing/renderer_test_support.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "renderer/device_resource.h"
+#include "renderer/d3d8/device_resource.h"
 
 #include <algorithm>
 #include <cstring>

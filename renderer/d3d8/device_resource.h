@@ -8,7 +8,7 @@
 // D3D8Renderer::AddResource, which builds the object and registers the record.
 #pragma once
 
-#include "renderer/direct3d8_device.h"
+#include "renderer/d3d8/direct3d8_device.h"
 #include "renderer/renderer_types.h"
 
 namespace engine {

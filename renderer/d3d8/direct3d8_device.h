@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "renderer/direct3d8.h"
+#include "renderer/d3d8/direct3d8.h"
 #include "renderer/renderer_types.h"
 
 namespace engine {

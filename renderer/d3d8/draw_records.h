@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "renderer/direct3d8_device.h"
+#include "renderer/d3d8/direct3d8_device.h"
 #include "renderer/renderer_types.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "renderer/cz_image.h"
+#include "renderer/image/cz_image.h"
 
 #include <cstring>
 #include <limits>

@@ -23,7 +23,7 @@
 #include <random>
 #include <string>
 
-#include "renderer/cz_image.h"
+#include "renderer/image/cz_image.h"
 
 namespace {
 

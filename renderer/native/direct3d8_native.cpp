@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "renderer/direct3d8.h"
-#include "renderer/direct3d8_profile.h"
+#include "renderer/d3d8/direct3d8.h"
+#include "renderer/native/direct3d8_profile.h"
 
 namespace engine {
 namespace {

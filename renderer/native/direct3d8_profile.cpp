@@ -1,4 +1,4 @@
-#include "renderer/direct3d8_profile.h"
+#include "renderer/native/direct3d8_profile.h"
 
 #include <algorithm>
 #include <cstring>

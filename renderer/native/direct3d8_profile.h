@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "renderer/direct3d8.h"
-#include "renderer/machine_profile.h"
+#include "renderer/d3d8/direct3d8.h"
+#include "renderer/native/machine_profile.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "renderer/machine_profile.h"
+#include "renderer/native/machine_profile.h"
 
 #include <algorithm>
 #include <charconv>

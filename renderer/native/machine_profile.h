@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "renderer/direct3d8.h"
+#include "renderer/d3d8/direct3d8.h"
 #include "renderer/renderer_types.h"
 
 namespace engine {

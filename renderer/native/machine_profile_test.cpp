@@ -1,9 +1,9 @@
-#include "renderer/machine_profile.h"
+#include "renderer/native/machine_profile.h"
 
 #include <gtest/gtest.h>
 
-#include "renderer/device_enumeration.h"
-#include "renderer/renderer_test_support.h"
+#include "renderer/d3d8/device_enumeration.h"
+#include "renderer/testing/renderer_test_support.h"
 
 namespace engine {
 namespace {

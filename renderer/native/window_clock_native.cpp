@@ -2,7 +2,7 @@
 // milliseconds of a monotonic clock.
 #include <chrono>
 
-#include "renderer/window_clock.h"
+#include "renderer/d3d8/window_clock.h"
 
 namespace engine {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "renderer/d3d8_renderer.h"
-#include "renderer/direct3d8_profile.h"
-#include "renderer/machine_profile.h"
+#include "renderer/d3d8/d3d8_renderer.h"
+#include "renderer/native/direct3d8_profile.h"
+#include "renderer/native/machine_profile.h"
 
 namespace engine {
 

@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "renderer/direct3d8.h"
-#include "renderer/direct3d8_device.h"
-#include "renderer/direct3d8_device_windows.h"
+#include "renderer/d3d8/direct3d8.h"
+#include "renderer/d3d8/direct3d8_device.h"
+#include "renderer/windows/direct3d8_device_windows.h"
 
 namespace engine {
 namespace {

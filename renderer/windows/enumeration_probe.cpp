@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "renderer/d3d8_renderer.h"
-#include "renderer/device_description.h"
-#include "renderer/device_enumeration.h"
-#include "renderer/direct3d8_profile.h"
-#include "renderer/machine_profile.h"
+#include "renderer/d3d8/d3d8_renderer.h"
+#include "renderer/d3d8/device_description.h"
+#include "renderer/d3d8/device_enumeration.h"
+#include "renderer/native/direct3d8_profile.h"
+#include "renderer/native/machine_profile.h"
 
 namespace {
 

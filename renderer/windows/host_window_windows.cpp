@@ -1,4 +1,4 @@
-#include "renderer/host_window_windows.h"
+#include "renderer/windows/host_window_windows.h"
 
 namespace engine {
 

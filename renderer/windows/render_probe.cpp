@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "renderer/d3d8_renderer.h"
-#include "renderer/host_window_windows.h"
+#include "renderer/d3d8/d3d8_renderer.h"
+#include "renderer/windows/host_window_windows.h"
 
 #undef DrawText
 

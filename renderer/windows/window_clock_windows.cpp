@@ -4,7 +4,7 @@
 // windows.h first: mmsystem.h relies on its types.
 #include <mmsystem.h>
 
-#include "renderer/window_clock.h"
+#include "renderer/d3d8/window_clock.h"
 
 namespace engine {
 namespace {
