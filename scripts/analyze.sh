@@ -22,7 +22,7 @@ status=0
 # Our own folders only: the build also compiles GoogleTest from its sources.
 # Benchmarks are left to cppcheck: the analyzer takes Google Benchmark's
 # `for (auto _ : state)` loop for a dead store.
-folders='/(packformat|pakmill|filelayer|renderer|launcher|tools|hostile|samples)/'
+folders='/(base|packformat|pakmill|filelayer|renderer|launcher|tools|hostile|samples)/'
 if wants clang-tidy; then
   echo "analyze: clang-tidy"
   if ! run-clang-tidy-14 -p build/native -j "$jobs" -quiet "$here$folders" >build/native/clang-tidy.log 2>&1; then
@@ -57,7 +57,7 @@ if wants cppcheck; then
   echo "analyze: cppcheck"
   mkdir -p build/native/cppcheck
   filters=()
-  for folder in packformat pakmill filelayer renderer launcher tools hostile samples bench; do
+  for folder in base packformat pakmill filelayer renderer launcher tools hostile samples bench; do
     [[ -d $folder ]] && filters+=("--file-filter=$folder/*")
   done
   if ! cppcheck --project=build/native/compile_commands.json --cppcheck-build-dir=build/native/cppcheck \

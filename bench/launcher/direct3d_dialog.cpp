@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "bench/launcher/dialog_template.h"
-#include "renderer/device_enumeration.h"
-#include "renderer/direct3d8.h"
+#include "renderer/d3d8/device_enumeration.h"
+#include "renderer/d3d8/direct3d8.h"
 #include "renderer/renderer.h"
 
 namespace {

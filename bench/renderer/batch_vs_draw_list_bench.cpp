@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "renderer/batch_recording.h"
-#include "renderer/draw_records.h"
+#include "renderer/d3d8/batch_recording.h"
+#include "renderer/d3d8/draw_records.h"
 #include "time_keeping_reporter.h"
 
 namespace engine {
