@@ -28,3 +28,4 @@ if ((${#missing[@]})); then
 fi
 
 "$here/scripts/build-lzo-mingw.sh"
+"$here/scripts/setup-wine32.sh"
