@@ -20,8 +20,11 @@ log=$(mktemp)
 trap 'rm -f "$log" "$log.valgrind" "$log.demo"' EXIT
 ctest --preset native | tee -a "$log" || status=1
 ctest --preset native-asan | tee -a "$log" || status=1
-# The 32-bit build cannot run here; its checks read the executables only.
-ctest --preset win32 | tee -a "$log" || status=1
+# The 32-bit build under i386 wine in qemu-i386, in its own prefix and display.
+(
+  source "$here/scripts/wine32-session.sh"
+  ctest --preset win32
+) | tee -a "$log" || status=1
 
 checks_failed=0
 if ! "$here/scripts/valgrind-pakmill.sh" >"$log.valgrind" 2>&1; then

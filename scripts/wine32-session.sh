@@ -7,3 +7,8 @@
 # wine scripts the tests call pick the same wine.
 export DUSKRUN_WINE_ARCH=win32
 source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
+# Every process start under emulation is slow, and a cold one (wineserver and
+# wine's own services started again) takes seconds more: keep the server, and
+# with it the services, up until wine_session_stop.
+"$WINESERVER" -p
+"$wine_loader" wineboot >/dev/null 2>&1 || true
