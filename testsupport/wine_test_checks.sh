@@ -4,6 +4,9 @@
 # of the session (wine64, or the 32-bit wine with DUSKRUN_WINE_ARCH=win32).
 source "$root/scripts/wine-env.sh"
 wine=$wine_loader
+# Waits are multiplied by DUSKRUN_WINE_PATIENCE (default 1): under qemu-i386
+# every wine process starts many times slower.
+patience=${DUSKRUN_WINE_PATIENCE:-1}
 failures=0
 
 check() {  # check <what> <expected> <actual>

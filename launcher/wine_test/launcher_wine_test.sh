@@ -25,9 +25,9 @@ mkdir -p "$game_dir"
 cp "$launcher_exe" "$game_dir/duskgate.exe"
 cp "$stub_exe" "$game_dir/Duskrun2.exe"
 export DUSKRUN_DESKTOP=duskgate-test-$$
-export DUSKRUN_DESKTOP_TIMEOUT=120
 
 source "$root/testsupport/wine_test_checks.sh"
+export DUSKRUN_DESKTOP_TIMEOUT=$((120 * patience))
 state_line() { probe state | sed -n "s/^$1: //p"; }
 dialog_window() { xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | head -1; }
 reset_registry() { "$wine" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1 || true; }
@@ -40,7 +40,7 @@ start() {
   rm -f "$game_dir/started.txt"
   env LC_ALL="$language" "$@" "$root/scripts/wine-desktop-run.sh" "$game_dir/duskgate.exe" >/dev/null 2>&1 &
   launcher_pid=$!
-  if ! probe wait 90 >/dev/null; then
+  if ! probe wait $((90 * patience)) >/dev/null; then
     check "dialog appears ($language)" "found" "no dialog"
     return 1
   fi
@@ -49,7 +49,7 @@ start() {
 # finish <scenario>: the launcher's process must end by itself.
 finish() {
   local waited=0
-  while kill -0 "$launcher_pid" 2>/dev/null && ((waited < 600)); do
+  while kill -0 "$launcher_pid" 2>/dev/null && ((waited < 600 * patience)); do
     sleep 0.1
     waited=$((waited + 1))
   done
@@ -126,7 +126,7 @@ if start de_DE.UTF-8; then
   finish "Spielen"
   check "Spielen writes three DWORDs" $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x10\nVideoResolution REG_DWORD 0x4000300' \
     "$(registry)"
-  for _ in $(seq 100); do [[ -e $game_dir/started.txt ]] && break; sleep 0.1; done
+  for _ in $(seq $((100 * patience))); do [[ -e $game_dir/started.txt ]] && break; sleep 0.1; done
   check "game started with its full path as command line" \
     "command line: $game_path"$'\n'"module: $game_path" "$(tr -d '\r' <"$game_dir/started.txt" 2>/dev/null)"
 fi

@@ -47,9 +47,9 @@ cp "$launcher_exe" "$game_dir/duskgate.exe"
 cp "$game_exe" "$game_dir/Duskrun2.exe"
 cp "$packs"/*.pak "$game_dir/packs/"
 export DUSKRUN_DESKTOP=samplegame-test-$$
-export DUSKRUN_DESKTOP_TIMEOUT=600
 
 source "$root/testsupport/wine_test_checks.sh"
+export DUSKRUN_DESKTOP_TIMEOUT=$((600 * patience))
 
 # near <what> <bmp> <x> <y> <rrggbb> <tolerance>: one pixel's colour within tolerance per channel.
 near() {
@@ -102,7 +102,7 @@ echo "== duskgate: $mode chosen, \"Jogar\"; the game starts full screen in the s
 export DUSKRUN2_OPTIONS="--test-frames $frames --screenshot road.bmp"
 LC_ALL=pt_BR.UTF-8 "$root/scripts/wine-desktop-run.sh" "$game_dir/duskgate.exe" >/dev/null 2>&1 &
 launcher_pid=$!
-if probe wait 120 >/dev/null; then
+if probe wait $((120 * patience)) >/dev/null; then
   window=$(xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | head -1)
   timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1
   xdotool key --delay 200 Tab Tab Tab "${mode_keys[@]}"  # from "Jogar" to the resolution list
@@ -118,7 +118,7 @@ unset DUSKRUN2_OPTIONS
 check "\"Jogar\" stores three DWORDs" \
   $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x20\nVideoResolution REG_DWORD '"$mode_value" "$(registry)"
 log="$game_dir/Duskrun2.log"
-for _ in $(seq 600); do grep -qE '^(sample game|FAILED)' "$log" 2>/dev/null && break; sleep 0.5; done
+for _ in $(seq $((600 * patience))); do grep -qE '^(sample game|FAILED)' "$log" 2>/dev/null && break; sleep 0.5; done
 sed 's/^/    game: /' "$log" 2>/dev/null | tr -d '\r'
 check "game runs full screen in the stored mode" "1" \
   "$(grep -c "^device: full screen (adapter 0, $mode, 32 bits)" "$log" 2>/dev/null)"
