@@ -4,7 +4,7 @@
 // and the normalized-coordinate drawing variants.
 #pragma once
 
-#include "renderer/owned_list.h"
+#include "base/owned_list.h"
 #include "renderer/renderer_types.h"
 
 // windows.h defines DrawText as a macro; keep the slot's own name in every
