@@ -34,3 +34,7 @@ add_test(NAME ${package_test}
                  ${CMAKE_OBJDUMP} ${PROJECT_SOURCE_DIR}/launcher/check_imports.sh
                  ${package_name}.zip ${package_files})
 set_tests_properties(${package_test} PROPERTIES LABELS imports PASS_REGULAR_EXPRESSION "package OK")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set_tests_properties(${package_test} PROPERTIES FIXTURES_SETUP game_zip
+    ENVIRONMENT "DUSKRUN_PACKAGE_UNPACK_DIR=${DUSKRUN_GAME_PACKAGE_DIR}")
+endif()

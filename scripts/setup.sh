@@ -29,3 +29,4 @@ if ((${#missing[@]})); then
 fi
 
 "$here/scripts/build-lzo-mingw.sh"
+"$here/scripts/setup-wine32.sh"

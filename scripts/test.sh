@@ -83,6 +83,12 @@ win64_tests() (
   run_ctest win64
 )
 
+# The 32-bit build under i386 wine in qemu-i386, in its own prefix and display.
+win32_tests() (
+  source "$here/scripts/wine32-session.sh"
+  run_ctest win32
+)
+
 # The demo command, headless (no DISPLAY: Xvfb, the launcher driven
 # automatically); the builds are there already, so it does not build again.
 demo() {
@@ -111,8 +117,7 @@ phase "build win64" build win64 || status=1
 phase "ctest win64 (wine)" win64_tests || status=1
 
 phase "build win32" build win32 || status=1
-# The 32-bit build cannot run here; its checks read the executables only.
-phase "ctest win32 (imports)" run_ctest win32 || status=1
+phase "ctest win32 (i386 wine)" win32_tests || status=1
 
 check "demo" demo
 

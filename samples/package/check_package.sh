@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the build directory's ZIP with cpack, unpacks it and checks that it
 # holds exactly the expected files, that its executables are stripped, and
-# that each imports only system DLLs.
+# that each imports only system DLLs. With DUSKRUN_PACKAGE_UNPACK_DIR set, the
+# unpacked files are left there (replacing what was there) for the tests that
+# run them.
 #   check_package.sh <cmake> <build-dir> <objdump> <check_imports.sh> <zip name> <file>...
 set -uo pipefail
 cmake=$1
@@ -32,5 +34,9 @@ for exe in "$work"/unpacked/*.exe; do
   "$check_imports" "$objdump" "$exe" || status=1
   echo "$(basename "$exe"): $(stat -c %s "$exe") bytes"
 done
+if [[ -n ${DUSKRUN_PACKAGE_UNPACK_DIR:-} ]]; then
+  rm -rf "$DUSKRUN_PACKAGE_UNPACK_DIR"
+  cp -r "$work/unpacked" "$DUSKRUN_PACKAGE_UNPACK_DIR" || status=1
+fi
 ((status == 0)) && echo "package OK: $zip"
 exit $status
