@@ -20,7 +20,6 @@ namespace {
 
 // Reads the whole of one name; prints its size and its first line.
 bool PrintFile(const char* name) {
-  // [open]
   filelayer::CZFile file;
   if (!file.Open(name, filelayer::kModeRead)) {
     std::printf("%s: not opened, error %d (%s)\n", name, file.error, filelayer::FileErrorText(file.error));
@@ -32,7 +31,6 @@ bool PrintFile(const char* name) {
     return false;
   }
   file.Close();
-  // [open]
   const std::string text(contents.begin(), contents.end());
   std::printf("%s: %u bytes: %s\n", name, static_cast<unsigned>(contents.size()),
               text.substr(0, text.find_first_of("\r\n")).c_str());
@@ -46,7 +44,6 @@ int main(int argc, char** argv) {
     std::printf("Usage: host PACK MOUNT NAME...\n");
     return 2;
   }
-  // [mount]
   filelayer::PackRegistry registry;
   filelayer::MountOptions options;
   options.loadToMemory = 0;  // read entries from the pack file on demand
@@ -56,29 +53,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   filelayer::fileLayerSettings.packRegistry = &registry;
-  // [mount]
   std::printf("mounted %s at '%s'\n", argv[1], argv[2]);
 
   bool allRead = true;
   for (int i = 3; i < argc; ++i) allRead = PrintFile(argv[i]) && allRead;
 
-  // [unmount]
   filelayer::fileLayerSettings.packRegistry = nullptr;
   if (filelayer::UnmountPack(registry, argv[2]) != filelayer::UnmountResult::kUnmounted) {
     std::printf("%s stayed mounted\n", argv[1]);
     return 1;
   }
-  // [unmount]
   std::printf("unmounted '%s'\n", argv[2]);
 
-  // [enumerate]
   engine::D3D8Renderer renderer;
   // At least 640x480, 16-bit colour, no stencil; option 1 also offers windowed use.
   const int32_t enumerated = renderer.EnumerateDevices(640, 480, 16, 0, 1);
   std::printf("renderer: %u device descriptions\n", renderer.descriptions.count);
   if (enumerated == 1 && renderer.SelectDefaultDevice() == 1)
     std::printf("default: %s\n", renderer.selected.text);
-  // [enumerate]
   std::printf("renderer error 210: %s\n", engine::RendererErrorText(engine::kErrorViewport));
   return allRead ? 0 : 1;
 }
