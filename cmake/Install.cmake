@@ -15,7 +15,7 @@ set(DUSKRUN_SDK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/DuskrunEngine)
 # The libraries a host links, and the ones they stand on. direct3d8profile is
 # the renderer's Direct3D 8 on systems without one (natively).
 set(duskrun_sdk_targets packformat filelayer rendererlogic renderer ownedlist)
-if(TARGET direct3d8profile AND NOT WIN32)
+if(NOT WIN32)
   list(APPEND duskrun_sdk_targets direct3d8profile)
 endif()
 
