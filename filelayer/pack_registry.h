@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/owned_list.h"
 #include "filelayer/cz_file.h"
 #include "packformat/pack_format.h"
 #include "packformat/pack_index.h"
-#include "renderer/owned_list.h"
 
 namespace filelayer {
 

@@ -9,7 +9,7 @@
 // so even two walks on one thread must not interleave.
 #pragma once
 
-#include "renderer/owned_list.h"
+#include "base/owned_list.h"
 #include "renderer/renderer_types.h"
 
 // windows.h defines DrawText as a macro; keep the slot's own name in every

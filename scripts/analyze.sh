@@ -19,7 +19,7 @@ else
   # Our own folders only: the build also compiles GoogleTest from its sources.
   # Benchmarks are left to cppcheck: the analyzer takes Google Benchmark's
   # `for (auto _ : state)` loop for a dead store.
-  folders='/(packformat|pakmill|filelayer|renderer|launcher|tools|hostile|samples)/'
+  folders='/(base|packformat|pakmill|filelayer|renderer|launcher|tools|hostile|samples)/'
   if ! run-clang-tidy-14 -p build/native -j "$jobs" -quiet "$here$folders" >build/native/clang-tidy.log 2>&1; then
     grep -E '(warning|error):' build/native/clang-tidy.log | sort -u | head -n 60
     echo "analyze: clang-tidy found problems (build/native/clang-tidy.log)"
@@ -49,7 +49,7 @@ fi
 echo "analyze: cppcheck"
 mkdir -p build/native/cppcheck
 filters=()
-for folder in packformat pakmill filelayer renderer launcher tools hostile samples bench; do
+for folder in base packformat pakmill filelayer renderer launcher tools hostile samples bench; do
   [[ -d $folder ]] && filters+=("--file-filter=$folder/*")
 done
 if ! cppcheck --project=build/native/compile_commands.json --cppcheck-build-dir=build/native/cppcheck \

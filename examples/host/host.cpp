@@ -13,7 +13,7 @@
 #include "filelayer/file_error_text.h"
 #include "filelayer/file_settings.h"
 #include "filelayer/pack_mount.h"
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 #include "renderer/renderer_error_text.h"
 
 namespace {
