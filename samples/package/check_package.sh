@@ -26,6 +26,13 @@ if [[ $layout != "$expected" ]]; then
   diff <(printf '%s\n' "$expected") <(printf '%s\n' "$layout")
   status=1
 fi
+# Player texts end every line with CRLF, or old Notepad shows them as one line.
+while IFS= read -r -d '' text; do
+  if grep -q $'[^\r]$' "$text" || grep -q '^$' "$text"; then
+    echo "$(basename "$text"): a line does not end with CRLF"
+    status=1
+  fi
+done < <(find "$work/unpacked" -name '*.txt' -print0)
 for exe in "$work"/unpacked/*.exe; do
   if "$objdump" -h "$exe" | grep -q '\.debug_'; then
     echo "$(basename "$exe"): not stripped"
