@@ -1,5 +1,7 @@
 #include "samples/game/sample_packs.h"
 
+#include <algorithm>
+
 #include "filelayer/file_error_text.h"
 #include "filelayer/file_settings.h"
 #include "filelayer/pack_mount.h"
@@ -24,7 +26,10 @@ bool Mount(filelayer::PackRegistry& registry, const std::string& path, const cha
 
 std::string PackRefusalMessage(const std::string& packPath, int32_t mountError) {
   const bool missing = mountError == filelayer::kMountCannotOpen;
-  return "pack " + packPath + (missing ? " missing or unreadable" : " refused") + ", mount error " +
+  // A Windows path names the pack with one kind of separator: "C:\\Game\\packs\\art.pak".
+  std::string shown = packPath;
+  if (shown.find('\\') != std::string::npos) std::replace(shown.begin(), shown.end(), '/', '\\');
+  return "pack " + shown + (missing ? " missing or unreadable" : " refused") + ", mount error " +
          std::to_string(mountError) + " (" + filelayer::MountErrorText(mountError) +
          "). The folder packs must stay beside Duskrun2.exe with the files it came with.";
 }

@@ -57,5 +57,16 @@ TEST(SamplePacksTest, AMissingOrRefusedPackIsNamedWithItsReason) {
   }
 }
 
+TEST(SamplePacksTest, AWindowsPathIsShownWithBackslashesOnly) {
+  const std::string message =
+      PackRefusalMessage("C:\\Game\\packs/duskrun2_art.pak", filelayer::kMountDirectoryCrcMismatch);
+  EXPECT_EQ(
+      message.rfind("pack C:\\Game\\packs\\duskrun2_art.pak refused, mount error 4 (the directory does not "
+                    "match its CRC). ",
+                    0),
+      0u)
+      << message;
+}
+
 }  // namespace
 }  // namespace samplegame
