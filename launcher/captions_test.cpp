@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/memory_string_resources.h"
+#include "launcher/testing/memory_string_resources.h"
 
 namespace launcher {
 namespace {

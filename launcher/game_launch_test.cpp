@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/recording_game_process.h"
+#include "launcher/testing/recording_game_process.h"
 
 namespace launcher {
 namespace {

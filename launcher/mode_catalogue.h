@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "renderer/direct3d8.h"
+#include "renderer/d3d8/direct3d8.h"
 #include "renderer/renderer.h"
 
 namespace launcher {

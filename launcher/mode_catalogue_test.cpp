@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "launcher/launcher_test_support.h"
+#include "launcher/testing/launcher_test_support.h"
 
 namespace launcher {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/memory_combo_list.h"
-#include "launcher/memory_settings_registry.h"
+#include "launcher/testing/memory_combo_list.h"
+#include "launcher/testing/memory_settings_registry.h"
 #include "launcher/video_settings.h"
 
 namespace launcher {

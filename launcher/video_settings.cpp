@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "renderer/device_enumeration.h"
+#include "renderer/d3d8/device_enumeration.h"
 
 namespace launcher {
 namespace {

@@ -7,7 +7,7 @@
 #include "launcher/framework/combo_box.h"
 #include "launcher/framework/dialog.h"
 #include "launcher/video_settings.h"
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 
 class CVideoSettingsDlg : public CDialog {
  public:

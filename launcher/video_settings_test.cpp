@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_test_support.h"
-#include "launcher/memory_combo_list.h"
+#include "launcher/testing/launcher_test_support.h"
+#include "launcher/testing/memory_combo_list.h"
 
 namespace launcher {
 namespace {

@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "launcher/dialog_listing.h"
-#include "launcher/memory_combo_list.h"
+#include "launcher/testing/memory_combo_list.h"
 #include "launcher/video_settings.h"
-#include "renderer/d3d8_renderer.h"
-#include "renderer/direct3d8_profile.h"
-#include "renderer/machine_profile.h"
+#include "renderer/d3d8/d3d8_renderer.h"
+#include "renderer/native/direct3d8_profile.h"
+#include "renderer/native/machine_profile.h"
 
 namespace launcher {
 namespace {

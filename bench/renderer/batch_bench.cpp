@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "renderer/batch_recording.h"
-#include "renderer/cz_image.h"
+#include "renderer/d3d8/batch_recording.h"
+#include "renderer/image/cz_image.h"
 #include "renderer/testing/device_harness.h"
 #include "time_keeping_reporter.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "renderer/device_description.h"
-#include "renderer/device_enumeration.h"
-#include "renderer/direct3d8_profile.h"
+#include "renderer/d3d8/device_description.h"
+#include "renderer/d3d8/device_enumeration.h"
+#include "renderer/native/direct3d8_profile.h"
 #include "time_keeping_reporter.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "renderer/direct3d8_device.h"
+#include "renderer/d3d8/direct3d8_device.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 #include "renderer/testing/call_log.h"
 #include "renderer/testing/recording_device.h"
 

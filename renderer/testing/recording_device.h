@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "renderer/direct3d8.h"
-#include "renderer/direct3d8_device.h"
+#include "renderer/d3d8/direct3d8.h"
+#include "renderer/d3d8/direct3d8_device.h"
+#include "renderer/d3d8/window_clock.h"
 #include "renderer/testing/call_log.h"
-#include "renderer/window_clock.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "renderer/d3d8_renderer.h"
+#include "renderer/d3d8/d3d8_renderer.h"
 #include "samples/game/sample_scene.h"
 
 namespace samplegame {

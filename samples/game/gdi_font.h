@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "renderer/draw_records.h"
+#include "renderer/d3d8/draw_records.h"
 
 namespace samplegame {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "renderer/draw_records.h"
+#include "renderer/d3d8/draw_records.h"
 #include "renderer/renderer.h"
 
 namespace samplegame {

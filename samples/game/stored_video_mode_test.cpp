@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "launcher/memory_settings_registry.h"
+#include "launcher/testing/memory_settings_registry.h"
 #include "launcher/video_settings.h"
 
 namespace samplegame {

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Checks that the source folders stand on each other one way: no folder includes
+# (through its #include "folder/file.h" lines) a folder that includes it back,
+# directly or round a longer loop.
+#   - between the top-level folders every source counts, tests too;
+#   - between the renderer's parts (renderer/ and its subfolders) the product
+#     sources count: tests, fuzzers and renderer/testing/ may use any part.
+# Names the loop and exits 1 when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# "<including file> <included folder>" for every quoted include of a project path.
+includes=$(find . \( -path ./build -o -path ./.deps -o -path ./.git \) -prune -o \
+  -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print | sed 's|^\./||' | sort |
+  xargs grep -H -E '^#include "[a-z_0-9]+/[^"]+"' | sed -E 's|^([^:]*):#include "(.*)/[^/]+".*$|\1 \2|')
+
+# Fails, naming the loop, when the "<from> <to>" edges (self-edges dropped) hold one.
+check() {
+  local what=$1 edges=$2 loop
+  loop=$(awk '$1 != $2' <<<"$edges" | sort -u | tsort 2>&1 >/dev/null) || true
+  if [[ -n $loop ]]; then
+    echo "check-folder-includes: $what include each other:" $(sed -e "s/^tsort: //" -e "/input contains a loop/d" <<<"$loop")
+    return 1
+  fi
+}
+
+status=0
+check "top-level folders" "$(awk '{ split($1, a, "/"); split($2, b, "/"); print a[1], b[1] }' <<<"$includes")" ||
+  status=1
+check "renderer parts" "$(awk '$1 ~ /^renderer\// && $2 ~ /^renderer(\/|$)/ &&
+    $1 !~ /(_test|_fuzz)\.cpp$/ && $1 !~ /^renderer\/testing\// {
+    sub(/\/[^\/]+$/, "", $1); print $1, $2 }' <<<"$includes")" || status=1
+((status == 0)) && echo "check-folder-includes: one way"
+exit $status
