@@ -8,12 +8,8 @@ namespace pakforge {
 
 int RunAdd(const Invocation& invocation) {
   std::string name;
-  std::string error;
   std::vector<uint8_t> contents;
-  if (!PackNameFromUtf8(invocation.operands[1], name, error) ||
-      !ReadNewContents(invocation.operands[2], contents, error)) {
-    return Fail(error);
-  }
+  if (const int status = ReadNameAndFile(invocation, name, contents); status != kExitSuccess) return status;
   const bool compress = invocation.Has("--compress");
   const int status = RewritePack(
       PathFromUtf8(invocation.operands[0]), [&](packformat::EditPlan& plan, std::string& planError) {

@@ -73,8 +73,13 @@ bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& e
   return false;
 }
 
-bool ReadNewContents(const std::string& utf8Path, std::vector<uint8_t>& contents, std::string& error) {
-  return packformat::ReadFileBytes(PathFromUtf8(utf8Path), contents, error);
+int ReadNameAndFile(const Invocation& invocation, std::string& name, std::vector<uint8_t>& contents) {
+  std::string error;
+  if (!PackNameFromUtf8(invocation.operands[1], name, error) ||
+      !packformat::ReadFileBytes(PathFromUtf8(invocation.operands[2]), contents, error)) {
+    return Fail(error);
+  }
+  return kExitSuccess;
 }
 
 }  // namespace pakforge

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "packformat/pack_edit.h"
+#include "tools/pakforge/command_table.h"
 
 namespace pakforge {
 
@@ -27,7 +28,9 @@ int RewritePack(const std::filesystem::path& packPath,
 // a message naming it when Windows-1252 cannot hold it.
 bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& error);
 
-// Reads the file to put into the pack; errors name it.
-bool ReadNewContents(const std::string& utf8Path, std::vector<uint8_t>& contents, std::string& error);
+// The name (operand 1, as Windows-1252) and the contents of the file
+// (operand 2) that replace and add put into the pack; kExitSuccess, or the
+// status of the message printed.
+int ReadNameAndFile(const Invocation& invocation, std::string& name, std::vector<uint8_t>& contents);
 
 }  // namespace pakforge
