@@ -24,6 +24,14 @@ if [[ $layout != "$expected" ]]; then
   diff <(printf '%s\n' "$expected") <(printf '%s\n' "$layout")
   status=1
 fi
+# The mod tools readme is for Notepad: every line ends in CR LF.
+for text in "$work"/unpacked/README.txt; do
+  [[ -e $text ]] || continue
+  if grep -q $'[^\r]$\|^$' "$text" || [[ $(tail -c 2 "$text" | od -An -tx1 | tr -d ' ') != 0d0a ]]; then
+    echo "$(basename "$text"): a line does not end in CR LF"
+    status=1
+  fi
+done
 for exe in "$work"/unpacked/*.exe; do
   if "$objdump" -h "$exe" | grep -q '\.debug_'; then
     echo "$(basename "$exe"): not stripped"
