@@ -55,7 +55,8 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
     WriteText(dir_ / "tree/readme.txt", "read me");
     WriteText(dir_ / "names.txt", "\xEF\xBB\xBF/textures\\SKY.TGA\r\n");
     WriteText(dir_ / "not-a-pack.txt", std::string(2000, 'x'));
-    WriteText(dir_ / "accents/\xc3\xa9.txt", "e");
+    fs::create_directories(dir_ / "accents");
+    std::ofstream(dir_ / "accents" / fs::path(u8"\u00e9.txt")) << "e";  // é, as a wide name on Windows
     WriteText(dir_ / "cyrillic/x.txt", "x");
     std::ofstream(dir_ / "cyrillic" / fs::path(u8"\u0416.txt")) << "zh";
     ASSERT_EQ(Run("build {dir}/tree {dir}/sample.pak --compress"), 0) << output_;
