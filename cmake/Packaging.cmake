@@ -1,7 +1,7 @@
 # The shipping ZIPs, made with cpack from the build directory (executables stripped):
 #   win32 preset: Duskrun2-game-win32.zip: duskgate.exe, pakmill.exe, Duskrun2.exe, packs\, LEIA-ME.txt,
 #                 README.txt (the player texts get CRLF line endings here, whatever the checkout has)
-#   win64 preset: Duskrun2-modtools-win64.zip: pakforge.exe, pakmill.exe
+#   win64 preset: Duskrun2-modtools-win64.zip: pakforge.exe, pakmill.exe, README.txt (CRLF)
 #                 DuskrunEngine-<version>-SDK-win64.zip (cpack --config CPackSDKConfig.cmake): the engine SDK,
 #                 the install component "sdk" of cmake/Install.cmake
 if(NOT WIN32)
@@ -22,6 +22,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(package_name Duskrun2-game-win32)
 else()
   install(TARGETS pakforge pakmill RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/pakforge/package/README.txt DESTINATION .)
   set(package_name Duskrun2-modtools-win64)
 endif()
 set(CPACK_PACKAGE_FILE_NAME ${package_name})
@@ -52,7 +53,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
                     pakmill.exe)
 else()
   set(package_test modtools_package)
-  set(package_files pakforge.exe pakmill.exe)
+  set(package_files README.txt pakforge.exe pakmill.exe)
 endif()
 add_test(NAME ${package_test}
          COMMAND ${PROJECT_SOURCE_DIR}/samples/package/check_package.sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}

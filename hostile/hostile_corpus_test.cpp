@@ -5,6 +5,7 @@
 //   pakmill /P   exit status and output with one numbered file present; a refused
 //                pack stays byte for byte, an accepted one gets a sound directory
 //   pakforge verify   exit status and its first line
+//   pakforge list     refuses with one line exactly what is no pack
 //   packcat           exit status and its last line, pack read from disk and
 //                     loaded whole into memory alike
 //   pakforge names, extract, compact and replace   exit status and first line;
@@ -167,7 +168,7 @@ const std::vector<HostileCase>& Cases() {
        {kExitStatusMinusOne, {"Can't open dir file {pack}"}},
        {},
        {kExitStatusMinusOne, {"Can't create data file {pack}"}},
-       {1, {"pakforge: cannot read {pack}"}},
+       {1, {"pakforge: {pack}: is not a regular file"}},
        "data/readme.txt",
        {1, {"packcat: {pack} refused, mount error 1 (the pack file did not open, or is 4 GiB or larger)"}},
        ModdingOutcomes{Refused(kDirectoryReason), Refused(kDirectoryReason), Refused("not a regular file"), Refused("not a regular file")}},
@@ -286,7 +287,7 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {0,
         {"ok: 4 entries (2 directories, 1 stored file, 1 compressed file), 4012 bytes unpacked, 1700 "
-         "stored"}},
+         "stored, dead space 0 bytes (0.0 %)"}},
        "data/readme.txt",
        kReadmeFromPack,
        RangesHold()},
@@ -424,6 +425,26 @@ TEST_P(HostileCorpusTest, PakforgeVerify) {
   std::vector<std::string> lines = Lines(result.output);
   lines.resize(std::min<size_t>(lines.size(), 1));
   EXPECT_EQ(lines, Expected(test.verify.lines)) << result.output;
+}
+
+// list shows rows only for a pack whose header, directory and root are there:
+// anything else gets exit 1 and one "pakforge: " line, no rows before it.
+TEST_P(HostileCorpusTest, PakforgeListRefusesWhatIsNoPack) {
+  const HostileCase& test = GetParam();
+  const std::string verifyFirst = test.verify.lines.empty() ? "" : test.verify.lines[0];
+  const bool noPack = verifyFirst.starts_with("header: the") || verifyFirst.starts_with("pakforge:") ||
+                      verifyFirst.find("root directory is missing") != std::string::npos;
+  const ProcessResult result = Run(PAKFORGE_BINARY, {"list", packPath_});
+  const std::vector<std::string> lines = Lines(result.output);
+  if (noPack) {
+    EXPECT_EQ(result.exitStatus, 1u) << result.output;
+    ASSERT_EQ(lines.size(), 1u) << result.output;
+    EXPECT_EQ(lines[0].rfind("pakforge: ", 0), 0u) << result.output;
+  } else {
+    EXPECT_EQ(result.exitStatus, 0u) << result.output;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("index", 0), 0u) << result.output;
+  }
 }
 
 TEST_P(HostileCorpusTest, Packcat) {

@@ -1,6 +1,7 @@
 #include "packformat/content_kind.h"
 
 #include <array>
+#include <iterator>
 
 #include "packformat/lzo_codec.h"
 
@@ -68,36 +69,26 @@ ContentKind SniffContent(std::span<const uint8_t> firstBytes, bool compressed) {
   return SniffPlain(std::span<const uint8_t>(decoded.data(), length));
 }
 
-const char* ContentKindName(ContentKind kind) {
-  switch (kind) {
-    case ContentKind::kTga:
-      return "tga";
-    case ContentKind::kBmp:
-      return "bmp";
-    case ContentKind::kText:
-      return "text";
-    case ContentKind::kLzoPacked:
-      return "lzo";
-    case ContentKind::kUnknown:
-      break;
-  }
-  return "unknown";
+namespace {
+
+// By ContentKind, in its order: the kind's name and its file extension.
+struct KindText {
+  const char* name;
+  const char* extension;
+};
+constexpr KindText kKindTexts[] = {
+    {"tga", "tga"}, {"bmp", "bmp"}, {"text", "txt"}, {"lzo", "lzo"}, {"unknown", "dat"},
+};
+
+const KindText& TextOf(ContentKind kind) {
+  const auto index = static_cast<size_t>(kind);
+  return index < std::size(kKindTexts) ? kKindTexts[index] : kKindTexts[std::size(kKindTexts) - 1];
 }
 
-const char* ContentKindExtension(ContentKind kind) {
-  switch (kind) {
-    case ContentKind::kTga:
-      return "tga";
-    case ContentKind::kBmp:
-      return "bmp";
-    case ContentKind::kText:
-      return "txt";
-    case ContentKind::kLzoPacked:
-      return "lzo";
-    case ContentKind::kUnknown:
-      break;
-  }
-  return "dat";
-}
+}  // namespace
+
+const char* ContentKindName(ContentKind kind) { return TextOf(kind).name; }
+
+const char* ContentKindExtension(ContentKind kind) { return TextOf(kind).extension; }
 
 }  // namespace packformat

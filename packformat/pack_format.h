@@ -29,6 +29,11 @@ inline constexpr uint32_t kKindStored = 0;
 inline constexpr uint32_t kKindCompressed = 1;
 inline constexpr uint32_t kKindDirectory = 4;
 
+// Header words 0 and 1 are read by nobody (the game included); pakforge
+// marks its packs with "DSPK" and 1 there, and verify reports other values.
+inline constexpr uint32_t kWriterMarkWord0 = 0x4B505344;  // "DSPK"
+inline constexpr uint32_t kWriterMarkWord1 = 1;
+
 struct PackHeader {
   uint32_t word0;         // not interpreted; written back unchanged
   uint32_t word1;         // not interpreted; written back unchanged

@@ -1,10 +1,14 @@
 #include "packformat/pack_listing.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include "packformat/checksums.h"
+#include "packformat/content_kind.h"
+#include "packformat/name_encoding.h"
 #include "packformat/pack_tree.h"
+#include "packformat/pack_verify.h"
 
 namespace packformat {
 namespace {
@@ -38,8 +42,11 @@ std::vector<std::string> ParseNameList(std::string_view text) {
     std::string_view line = text.substr(0, newline);
     text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (paths.empty() && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    while (!line.empty() && (line.front() == '/' || line.front() == '\\')) line.remove_prefix(1);
     if (line.empty()) continue;
-    std::string path(line);
+    std::string path;
+    if (!Utf8ToWindows1252(line, path)) path.assign(line);
     for (char& c : path) {
       if (c == '\\') c = '/';
     }
@@ -65,14 +72,45 @@ std::vector<std::string> ResolveEntryPaths(std::span<const PackEntry> entries,
   return names;
 }
 
-std::string ListingHeader() {
-  char text[128];
-  std::snprintf(text, sizeof text, "%-8s  %-5s  %10s  %10s  %10s  %-8s  %-8s  path", "index", "kind",
-                "unpacked", "stored", "offset", "nameCrc", "dataSum");
+std::string NumberedFileName(uint32_t index, const PackEntry& entry) {
+  if (EntryKind(entry) == kKindDirectory) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%08" PRIx32 ".dat", index);
   return text;
 }
 
-std::string ListingLine(uint32_t index, const PackEntry& entry, std::string_view path) {
+std::vector<ListingRow> ListingRows(std::span<const uint8_t> pack, const std::vector<std::string>& paths) {
+  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  const std::vector<std::string> names = ResolveEntryPaths(entries, paths);
+  std::vector<ListingRow> rows(entries.size());
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    ListingRow& row = rows[i];
+    row.index = i;
+    row.entry = entries[i];
+    row.numberedFile = NumberedFileName(i, entries[i]);
+    row.path = Windows1252ToUtf8(names[i]);
+    if (IsDirectory(entries[i])) continue;
+    // Only a stored range inside the pack is sniffed.
+    const PackEntry& entry = entries[i];
+    if (uint64_t{entry.dataOffset} + entry.storedSize > pack.size()) {
+      row.contents = "outside";
+      continue;
+    }
+    const size_t length = std::min<size_t>(entry.storedSize, kSniffLength);
+    row.contents = ContentKindName(SniffContent(pack.subspan(entry.dataOffset, length), IsCompressed(entry)));
+  }
+  return rows;
+}
+
+std::string ListingHeader() {
+  char text[160];
+  std::snprintf(text, sizeof text, "%-8s  %-12s  %-5s  %10s  %10s  %10s  %-8s  %-8s  %-8s path", "index",
+                "numbered", "kind", "unpacked", "stored", "offset", "nameCrc", "dataSum", "contents");
+  return text;
+}
+
+std::string ListingLine(const ListingRow& row) {
+  const PackEntry& entry = row.entry;
   // A directory's child range spans the three size columns of a file.
   char sizes[48];
   char dataSum[12] = "";
@@ -86,10 +124,11 @@ std::string ListingLine(uint32_t index, const PackEntry& entry, std::string_view
                   entry.storedSize, entry.dataOffset);
     std::snprintf(dataSum, sizeof dataSum, "%08" PRIX32, entry.dataSum);
   }
-  char text[128];
-  std::snprintf(text, sizeof text, "%08" PRIx32 "  %-5s  %s  %08" PRIX32 "  %-8s  ", index,
-                KindName(EntryKind(entry)).c_str(), sizes, entry.nameCrc, dataSum);
-  std::string line = std::string(text) + std::string(path);
+  char text[192];
+  std::snprintf(text, sizeof text, "%08" PRIx32 "  %-12s  %-5s  %s  %08" PRIX32 "  %-8s  %-8s ", row.index,
+                row.numberedFile.c_str(), KindName(EntryKind(entry)).c_str(), sizes, entry.nameCrc, dataSum,
+                row.contents.c_str());
+  std::string line = std::string(text) + row.path;
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }

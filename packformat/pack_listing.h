@@ -14,8 +14,29 @@
 namespace packformat {
 
 // The paths of a name list: one per line, relative to the pack's root, with
-// '\' read as '/'. A trailing CR and blank lines are dropped.
+// '\' read as '/'. A UTF-8 byte order mark, a leading '/', a trailing CR and
+// blank lines are dropped. Lines are UTF-8 and come back as the Windows-1252
+// bytes names are hashed as; a line that is not UTF-8 is taken as
+// Windows-1252 bytes already.
 std::vector<std::string> ParseNameList(std::string_view text);
+
+// The name pakmill /E gives the entry's data file: the index as eight
+// lower-case hex digits and ".dat" ("0000001a.dat"); empty for an entry of
+// kind 4, which pakmill skips.
+std::string NumberedFileName(uint32_t index, const PackEntry& entry);
+
+// One entry of a listing.
+struct ListingRow {
+  uint32_t index = 0;
+  PackEntry entry{};
+  std::string numberedFile;  // NumberedFileName
+  std::string contents;      // ContentKindName of a file's first bytes; empty for a directory
+  std::string path;          // UTF-8; empty when no given path reaches the entry
+};
+
+// The rows of every directory entry inside the pack, with paths (Windows-1252,
+// as ParseNameList gives them) resolved by ResolveEntryPaths.
+std::vector<ListingRow> ListingRows(std::span<const uint8_t> pack, const std::vector<std::string>& paths);
 
 // For every entry index, the path that names it: each given path and each of
 // its parent prefixes is looked up (A-Z lower-cased first) and the first one to
@@ -27,9 +48,10 @@ std::vector<std::string> ResolveEntryPaths(std::span<const PackEntry> entries,
 // The column titles that ListingLine fills, without a trailing newline.
 std::string ListingHeader();
 
-// One entry as a line without a trailing newline: index, kind, then for a file
-// its unpackedSize, storedSize, dataOffset, nameCrc and dataSum, for a
-// directory its childCount and firstChild and nameCrc, then the path if known.
-std::string ListingLine(uint32_t index, const PackEntry& entry, std::string_view path);
+// One entry as a line without a trailing newline: index, numbered file, kind,
+// then for a file its unpackedSize, storedSize, dataOffset, nameCrc and
+// dataSum, for a directory its childCount and firstChild and nameCrc, then the
+// contents' kind and the path if known.
+std::string ListingLine(const ListingRow& row);
 
 }  // namespace packformat

@@ -25,6 +25,8 @@ TEST(ParseNameListTest, OnePathPerLine) {
       {"a.txt", {"a.txt"}},
       {"a.txt\nb/c.txt\n", {"a.txt", "b/c.txt"}},
       {"Textures\\Sky.tga\r\n\r\n\nmaps\\\r\n", {"Textures/Sky.tga", "maps/"}},
+      {"\xEF\xBB\xBF/art/sky.tga\n\\readme.txt", {"art/sky.tga", "readme.txt"}},
+      {"\xc3\xa9.txt\n\xe9.txt\n", {"\xe9.txt", "\xe9.txt"}},  // UTF-8, or Windows-1252 as it is
   };
   for (const NameListCase& c : cases) EXPECT_EQ(ParseNameList(c.text), c.paths) << c.text;
 }
@@ -73,25 +75,61 @@ TEST(ResolveEntryPathsTest, OnlyTheFirstOfTwoEqualNamesIsReached) {
 }
 
 TEST(ListingLineTest, ShowsFileFieldsAndDirectoryRanges) {
-  PackEntry file{};
-  file.nameCrc = 0xD501DCC0;
-  file.flags = kFlagCompressed;
-  file.dataSum = 0x1234ABCD;
-  file.unpackedSize = 3000;
-  file.storedSize = 41;
-  file.dataOffset = 168;
-  EXPECT_EQ(ListingLine(5, file, "textures/sky.tga"),
-            "00000005  lzo          3000          41         168  D501DCC0  1234ABCD  textures/sky.tga");
-  PackEntry directory{};
-  directory.nameCrc = 0xA587B916;
-  directory.flags = kFlagDirectory;
-  directory.childCount = 1;
-  directory.firstChild = 26;
-  EXPECT_EQ(ListingLine(1, directory, ""), "00000001  dir                 1 child from 0000001a  A587B916");
-  directory.preloadSlot = 2;
-  EXPECT_EQ(ListingLine(1, directory, "").substr(0, 19), "00000001  ?00020004");
+  ListingRow file;
+  file.index = 5;
+  file.entry.nameCrc = 0xD501DCC0;
+  file.entry.flags = kFlagCompressed;
+  file.entry.dataSum = 0x1234ABCD;
+  file.entry.unpackedSize = 3000;
+  file.entry.storedSize = 41;
+  file.entry.dataOffset = 168;
+  file.numberedFile = NumberedFileName(5, file.entry);
+  file.contents = "tga";
+  file.path = "textures/sky.tga";
+  EXPECT_EQ(ListingLine(file),
+            "00000005  00000005.dat  lzo          3000          41         168  D501DCC0  "
+            "1234ABCD  tga      textures/sky.tga");
+  ListingRow directory;
+  directory.index = 1;
+  directory.entry.nameCrc = 0xA587B916;
+  directory.entry.flags = kFlagDirectory;
+  directory.entry.childCount = 1;
+  directory.entry.firstChild = 26;
+  EXPECT_EQ(ListingLine(directory),
+            "00000001                dir                 1 child from 0000001a  A587B916");
+  directory.entry.preloadSlot = 2;
+  EXPECT_EQ(ListingLine(directory).substr(0, 33), "00000001                ?00020004");
   // The titles sit over the columns they name.
-  EXPECT_EQ(ListingHeader().find("nameCrc"), ListingLine(5, file, "").find("D501DCC0"));
+  EXPECT_EQ(ListingHeader().find("nameCrc"), ListingLine(file).find("D501DCC0"));
+  EXPECT_EQ(ListingHeader().find("contents"), ListingLine(file).find("tga "));
+}
+
+// pakmill numbers every entry it expands, which is every entry but those of
+// kind exactly 4: an odd kind with the directory bit still gets a file.
+TEST(NumberedFileNameTest, FollowsPakmillsNumbering) {
+  PackEntry entry{};
+  EXPECT_EQ(NumberedFileName(26, entry), "0000001a.dat");
+  entry.flags = kFlagDirectory;
+  EXPECT_EQ(NumberedFileName(26, entry), "");
+  entry.preloadSlot = 1;
+  EXPECT_EQ(NumberedFileName(0xABCDEF12, entry), "abcdef12.dat");
+}
+
+TEST(ListingRowsTest, SniffsContentsAndShowsNamesAsUtf8) {
+  const std::vector<PackItem> items = {{"\xe9t\xe9.txt", false, {'h', 'i', '\n'}}, {"bin", false, {0, 1, 2}}};
+  std::vector<uint8_t> pack;
+  std::string error;
+  ASSERT_TRUE(BuildPack(items, {}, pack, error)) << error;
+  const std::vector<ListingRow> rows = ListingRows(pack, ParseNameList("\xc3\xa9t\xc3\xa9.txt\n"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].path, "/");
+  EXPECT_EQ(rows[1].contents, "unknown");
+  EXPECT_EQ(rows[2].contents, "text");
+  EXPECT_EQ(rows[2].path, "\xc3\xa9t\xc3\xa9.txt");
+  EXPECT_EQ(rows[2].numberedFile, "00000002.dat");
+  // A stored range past the end is not read.
+  pack.resize(pack.size() - 1);
+  EXPECT_EQ(ListingRows(pack, {}).back().contents, "outside");
 }
 
 }  // namespace

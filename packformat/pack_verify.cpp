@@ -133,6 +133,15 @@ void FindCycles(std::span<const PackEntry> entries, std::vector<VerifyProblem>& 
 
 }  // namespace
 
+std::string DeadPercent(const PackSummary& summary) {
+  char text[16];
+  const double percent = summary.packBytes == 0 ? 0.0
+                                                : 100.0 * static_cast<double>(summary.deadBytes) /
+                                                      static_cast<double>(summary.packBytes);
+  std::snprintf(text, sizeof text, "%.1f", percent);
+  return text;
+}
+
 std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack) {
   if (pack.size() < kHeaderSize) return {};
   const uint64_t declared = DecodeHeader(pack.data()).entryCount;
@@ -157,6 +166,7 @@ bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem) {
 
 VerifyReport VerifyPack(std::span<const uint8_t> pack) {
   VerifyReport report;
+  report.summary.packBytes = pack.size();
   std::vector<VerifyProblem>& problems = report.problems;
   const uint32_t entryCount = pack.size() >= kHeaderSize ? DecodeHeader(pack.data()).entryCount : 0;
   report.summary.entryCount = entryCount;
@@ -167,6 +177,9 @@ VerifyReport VerifyPack(std::span<const uint8_t> pack) {
   }
 
   const PackHeader header = DecodeHeader(pack.data());
+  report.word0 = header.word0;
+  report.word1 = header.word1;
+  report.foreignMark = header.word0 != kWriterMarkWord0 || header.word1 != kWriterMarkWord1;
   const uint32_t crc = Crc32(pack.data() + kHeaderSize, uint64_t{kEntrySize} * entryCount);
   if (crc != header.directoryCrc) {
     problems.push_back({VerifyProblemKind::kDirectoryCrcMismatch, 0, header.directoryCrc, crc});
@@ -185,6 +198,7 @@ VerifyReport VerifyPack(std::span<const uint8_t> pack) {
     if (!children) dataInside[range.entryIndex] = false;
   }
   FindCycles(entries, problems);
+  report.summary.deadBytes = CountDeadBytes(pack.size(), entries);
   DecodeBuffer buffer;
   for (uint32_t i = 0; i < entries.size(); ++i) {
     CountEntry(entries[i], report.summary);
@@ -258,6 +272,25 @@ std::string DescribeVerifyProblem(const VerifyProblem& problem) {
   return text;
 }
 
+uint64_t CountDeadBytes(uint64_t packLength, std::span<const PackEntry> entries) {
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;  // [start, end)
+  ranges.emplace_back(0, std::min<uint64_t>(DirectoryEnd(static_cast<uint32_t>(entries.size())), packLength));
+  for (const PackEntry& entry : entries) {
+    if (IsDirectory(entry) || entry.storedSize == 0 || entry.dataOffset >= packLength) continue;
+    ranges.emplace_back(entry.dataOffset,
+                        std::min<uint64_t>(uint64_t{entry.dataOffset} + entry.storedSize, packLength));
+  }
+  std::sort(ranges.begin(), ranges.end());
+  uint64_t covered = 0;
+  uint64_t reached = 0;
+  for (const auto& [start, end] : ranges) {
+    if (end <= reached) continue;
+    covered += end - std::max(start, reached);
+    reached = end;
+  }
+  return packLength - covered;
+}
+
 std::string DescribeSummary(const PackSummary& summary) {
   const auto count = [](uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -267,7 +300,8 @@ std::string DescribeSummary(const PackSummary& summary) {
          count(summary.storedFileCount, "stored file", "stored files") + ", " +
          count(summary.compressedFileCount, "compressed file", "compressed files") + "), " +
          std::to_string(summary.unpackedBytes) + " bytes unpacked, " + std::to_string(summary.storedBytes) +
-         " stored";
+         " stored, dead space " + std::to_string(summary.deadBytes) + " bytes (" + DeadPercent(summary) +
+         " %)";
 }
 
 }  // namespace packformat

@@ -44,10 +44,19 @@ struct PackSummary {
   uint32_t compressedFileCount = 0;
   uint64_t unpackedBytes = 0;  // sum of unpackedSize over file entries
   uint64_t storedBytes = 0;    // sum of storedSize over file entries
+  uint64_t packBytes = 0;      // the pack's length
+  // Bytes that neither the header, the directory nor any file's stored range
+  // (inside the pack) covers: what pakmill /P rounds leave behind.
+  uint64_t deadBytes = 0;
 };
 
 struct VerifyReport {
   PackSummary summary;
+  uint32_t word0 = 0;  // header words 0 and 1 as stored
+  uint32_t word1 = 0;
+  // Words 0 and 1 are not kWriterMarkWord0 and kWriterMarkWord1: not a
+  // problem (nothing reads them), but reported.
+  bool foreignMark = false;
   std::vector<VerifyProblem> problems;  // empty for a sound pack, in entry order
 };
 
@@ -68,8 +77,16 @@ std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack);
 // One line for a problem, without a trailing newline.
 std::string DescribeVerifyProblem(const VerifyProblem& problem);
 
+// deadBytes as a per cent of packBytes with one decimal, such as "80.0".
+std::string DeadPercent(const PackSummary& summary);
+
+// Bytes of a pack that the header, the directory and the stored ranges of
+// the given entries (clipped to the pack) leave uncovered.
+uint64_t CountDeadBytes(uint64_t packLength, std::span<const PackEntry> entries);
+
 // The counts as one line, such as "7 entries (3 directories, 2 stored files,
-// 2 compressed files), 21857 bytes unpacked, 9144 stored".
+// 2 compressed files), 21857 bytes unpacked, 9144 stored, dead space 0 bytes
+// (0.0 %)".
 std::string DescribeSummary(const PackSummary& summary);
 
 }  // namespace packformat

@@ -11,9 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace packformat;
   const std::span<const uint8_t> pack(data, size);
   for (const VerifyProblem& problem : VerifyPack(pack).problems) DescribeVerifyProblem(problem);
-  const std::vector<PackEntry> entries = DecodeDirectory(pack);
-  const std::vector<std::string> names =
-      ResolveEntryPaths(entries, {"art/sky.tga", "readme.txt", "maps/level1.map", "text/"});
-  for (uint32_t i = 0; i < entries.size(); ++i) ListingLine(i, entries[i], names[i]);
+  for (const ListingRow& row : ListingRows(pack, {"art/sky.tga", "readme.txt", "maps/level1.map", "text/"}))
+    ListingLine(row);
   return 0;
 }

@@ -208,7 +208,54 @@ TEST(VerifyPackTest, SummaryCountsEntriesAndBytes) {
   EXPECT_EQ(summary.storedBytes, 12u + 0 + 500 + EntryAt(pack, kSky).storedSize);
   EXPECT_EQ(DescribeSummary(summary),
             "6 entries (2 directories, 3 stored files, 1 compressed file), 3515 bytes unpacked, " +
-                std::to_string(summary.storedBytes) + " stored");
+                std::to_string(summary.storedBytes) + " stored, dead space 0 bytes (0.0 %)");
+}
+
+// Dead space: what no header, directory or stored range covers, counted once
+// where ranges overlap and only inside the pack.
+TEST(CountDeadBytesTest, CountsUncoveredBytes) {
+  PackEntry root{};
+  root.flags = kFlagDirectory;
+  root.childCount = 4;  // read as childCount, never as a range
+  root.firstChild = 1;
+  const auto file = [](uint32_t offset, uint32_t size) {
+    PackEntry entry{};
+    entry.dataOffset = offset;
+    entry.storedSize = size;
+    entry.unpackedSize = size;
+    return entry;
+  };
+  struct Case {
+    const char* name;
+    uint64_t packLength;
+    std::vector<PackEntry> entries;
+    uint64_t dead;
+  };
+  // Header and a directory of 3 entries: 88 bytes.
+  const Case cases[] = {
+      {"back to back", 100, {root, file(88, 6), file(94, 6)}, 0},
+      {"a gap and a tail", 200, {root, file(90, 10), file(150, 10)}, 2 + 50 + 40},
+      {"overlapping and shared ranges", 120, {root, file(88, 20), file(100, 20)}, 0},
+      {"a range past the end is clipped", 100, {root, file(95, 50), file(88, 0)}, 7},
+      {"a range wholly outside covers nothing", 100, {root, file(500, 10), file(88, 2)}, 10},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountDeadBytes(c.packLength, c.entries), c.dead) << c.name;
+}
+
+TEST(VerifyPackTest, ReportsDeadSpaceAndAForeignMark) {
+  std::vector<uint8_t> pack = SamplePack();
+  const VerifyReport sound = VerifyPack(pack);
+  EXPECT_FALSE(sound.foreignMark);
+  EXPECT_EQ(sound.summary.deadBytes, 0u);
+  pack.resize(pack.size() + 300, 0xAA);  // what a pakmill /P round leaves
+  pack[0] = 'X';
+  RefreshDirectoryCrc(pack);
+  const VerifyReport grown = VerifyPack(pack);
+  EXPECT_TRUE(grown.problems.empty());
+  EXPECT_TRUE(grown.foreignMark);
+  EXPECT_EQ(grown.word0 & 0xFF, uint32_t{'X'});
+  EXPECT_EQ(grown.summary.deadBytes, 300u);
+  EXPECT_EQ(grown.summary.packBytes, pack.size());
 }
 
 TEST(DecodeDirectoryTest, KeepsOnlyEntriesInsideTheImage) {

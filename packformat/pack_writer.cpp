@@ -194,6 +194,11 @@ bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, s
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error) {
   // One read of the whole file: trees for benchmarks hold gigabytes.
   std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = Utf8Text(path) + ": is not a regular file";
+    return false;
+  }
   const uintmax_t length = std::filesystem::file_size(path, ec);
   std::ifstream in(path, std::ios::binary);
   if (ec || !in || length > SIZE_MAX) {

@@ -24,8 +24,8 @@ struct PackBuildOptions {
   // Store a file as LZO1X-1 where that is smaller than the file itself.
   bool compress = false;
   // Header words 0 and 1 are read by nobody; the writer marks its packs.
-  uint32_t word0 = 0x4B505344;  // "DSPK"
-  uint32_t word1 = 1;
+  uint32_t word0 = kWriterMarkWord0;
+  uint32_t word1 = kWriterMarkWord1;
 };
 
 // Lays out a pack: root at index 0, directories breadth first so that every

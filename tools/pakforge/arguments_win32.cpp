@@ -1,7 +1,8 @@
 // Windows: the wide command line, converted to UTF-8, so that a name outside
 // the ANSI code page reaches pakforge intact and can be refused by name.
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 
 #include "tools/pakforge/command_table.h"
 

@@ -7,10 +7,37 @@
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/json_text.h"
 
 namespace pakforge {
 namespace fs = std::filesystem;
 using namespace packformat;
+
+namespace {
+
+void PrintJson(const std::vector<ListingRow>& rows) {
+  std::puts("[");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ListingRow& row = rows[i];
+    const PackEntry& e = row.entry;
+    std::printf("  {\"index\": %u, \"kind\": %u, \"nameCrc\": \"%08X\", ", row.index, EntryKind(e),
+                e.nameCrc);
+    if (IsDirectory(e)) {
+      std::printf("\"childCount\": %u, \"firstChild\": %u, ", e.childCount, e.firstChild);
+    } else {
+      std::printf(
+          "\"numberedFile\": %s, \"unpackedSize\": %u, \"storedSize\": %u, \"dataOffset\": %u, "
+          "\"dataSum\": \"%08X\", \"contents\": %s, ",
+          JsonString(row.numberedFile).c_str(), e.unpackedSize, e.storedSize, e.dataOffset, e.dataSum,
+          JsonString(row.contents).c_str());
+    }
+    std::printf("\"path\": %s}%s\n", row.path.empty() ? "null" : JsonString(row.path).c_str(),
+                i + 1 == rows.size() ? "" : ",");
+  }
+  std::puts("]");
+}
+
+}  // namespace
 
 int RunList(const Invocation& invocation) {
   const fs::path packPath = PathFromUtf8(invocation.operands[0]);
@@ -22,14 +49,22 @@ int RunList(const Invocation& invocation) {
        !ReadNameSource(PathFromUtf8(invocation.operands[1]), paths, error))) {
     return Fail(error);
   }
+  // A file that cannot hold its header and directory, or whose root is no
+  // directory, is no pack: one line, no rows.
   VerifyProblem problem;
-  if (FindHeaderProblem(pack, problem))
-    return Fail(PathToUtf8(packPath) + ": " + DescribeVerifyProblem(problem));
-  const std::vector<PackEntry> entries = DecodeDirectory(pack);
-  const std::vector<std::string> names = ResolveEntryPaths(entries, paths);
-  std::printf("%s\n", ListingHeader().c_str());
-  for (uint32_t i = 0; i < entries.size(); ++i)
-    std::printf("%s\n", ListingLine(i, entries[i], names[i]).c_str());
+  if (FindHeaderProblem(pack, problem)) {
+    return Fail(PathToUtf8(packPath) + ": not a pack, or cut short: " + DescribeVerifyProblem(problem));
+  }
+  const std::vector<ListingRow> rows = ListingRows(pack, paths);
+  if (rows.empty() || !IsDirectory(rows[0].entry)) {
+    return Fail(PathToUtf8(packPath) + ": not a pack: entry 0 is not the root directory");
+  }
+  if (invocation.Has("--json")) {
+    PrintJson(rows);
+  } else {
+    std::printf("%s\n", ListingHeader().c_str());
+    for (const ListingRow& row : rows) std::printf("%s\n", ListingLine(row).c_str());
+  }
   return kExitSuccess;
 }
 

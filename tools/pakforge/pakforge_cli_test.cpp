@@ -41,7 +41,8 @@ struct CliCase {
   const char* name;
   std::string arguments;  // {dir} stands for the test's own folder
   int exitCode;
-  std::string output;  // a part of what the run prints
+  std::string output;       // a part of what the run prints
+  std::string absent = "";  // text the run must not print
 };
 void PrintTo(const CliCase& c, std::ostream* out) { *out << c.name; }
 
@@ -52,12 +53,23 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
     fs::remove_all(dir_);
     WriteText(dir_ / "tree/Textures/Sky.tga", std::string(4000, 'a') + "sky");
     WriteText(dir_ / "tree/readme.txt", "read me");
-    WriteText(dir_ / "names.txt", "textures\\SKY.TGA\r\n");
+    WriteText(dir_ / "names.txt", "\xEF\xBB\xBF/textures\\SKY.TGA\r\n");
+    WriteText(dir_ / "not-a-pack.txt", std::string(2000, 'x'));
+    fs::create_directories(dir_ / "accents");
+    std::ofstream(dir_ / "accents" / fs::path(u8"\u00e9.txt")) << "e";  // é, as a wide name on Windows
+    WriteText(dir_ / "cyrillic/x.txt", "x");
+    std::ofstream(dir_ / "cyrillic" / fs::path(u8"\u0416.txt")) << "zh";
     ASSERT_EQ(Run("build {dir}/tree {dir}/sample.pak --compress"), 0) << output_;
+    ASSERT_EQ(Run("build {dir}/accents {dir}/accents.pak"), 0) << output_;
     // A copy whose last byte (in sky.tga's stream) is changed.
     std::string damaged = ReadText(dir_ / "sample.pak");
     damaged.back() ^= 0x20;
     WriteText(dir_ / "damaged.pak", damaged);
+    // A pack whose header words are not pakforge's, and one cut inside its directory.
+    std::string foreign = ReadText(dir_ / "sample.pak");
+    foreign[0] = 'X';
+    WriteText(dir_ / "foreign.pak", foreign);
+    WriteText(dir_ / "cut.pak", ReadText(dir_ / "sample.pak").substr(0, 50));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -81,6 +93,7 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
 TEST_P(PakforgeCliTest, ExitStatusAndOutput) {
   EXPECT_EQ(Run(GetParam().arguments), GetParam().exitCode);
   EXPECT_NE(output_.find(GetParam().output), std::string::npos) << output_;
+  if (!GetParam().absent.empty()) EXPECT_EQ(output_.find(GetParam().absent), std::string::npos) << output_;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,11 +103,34 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"VerifySoundPack", "verify {dir}/sample.pak", 0,
                 "ok: 4 entries (2 directories, 1 stored file, 1 compressed file), 4010 bytes unpacked"},
         CliCase{"VerifyDamagedPack", "verify {dir}/damaged.pak", 1, "entry 00000003: dataSum is"},
+        CliCase{"VerifyReportsDeadSpace", "verify {dir}/sample.pak", 0, "dead space 0 bytes (0.0 %)"},
+        CliCase{"VerifyJson", "verify {dir}/damaged.pak --json", 1,
+                "\"ok\": false, \"entries\": 4, \"directories\": 2"},
+        CliCase{"VerifyAForeignMarkIsANote", "verify {dir}/foreign.pak", 0,
+                "note: header words 0 and 1 are 4B505358 00000001, not pakforge's 4B505344 00000001"},
+        CliCase{
+            "ListShowsNumberedFilesAndContents", "list {dir}/sample.pak", 0,
+            "00000001  00000001.dat  file            7           7         112  22598B08  64616664  text"},
+        CliCase{"ListJson", "list {dir}/sample.pak {dir}/tree --json", 0,
+                "\"numberedFile\": \"00000003.dat\", \"unpackedSize\": 4003"},
+        CliCase{"ListRefusesANonPack", "list {dir}/not-a-pack.txt", 1,
+                "not-a-pack.txt: not a pack, or cut short: header: the directory needs", "index"},
+        CliCase{"ListRefusesACutPack", "list {dir}/cut.pak", 1,
+                "cut.pak: not a pack, or cut short: header: the directory needs 112 bytes", "index"},
+        // CRC-32 of the Windows-1252 bytes E9 2E 74 78 74, not of UTF-8 C3 A9 ...
+        CliCase{"BuildHashesAccentsAsWindows1252", "list {dir}/accents.pak", 0, "407D0CE9", "F8126E04"},
+        CliCase{"BuildRefusesANameWindows1252CannotHold", "build {dir}/cyrillic {dir}/cyrillic.pak", 1,
+                "the name cannot be written in Windows-1252"},
+        CliCase{"BuildRefusesAFolderAsTarget", "build {dir}/tree {dir}/tree", 1,
+                "exists and is not a regular file"},
+        CliCase{"Help", "--help", 0, "Exit status: 0 success"},
+        CliCase{"Version", "--version", 0, "pakforge 1."},
         CliCase{"VerifyMissingPack", "verify {dir}/missing.pak", 1, "missing.pak: No such file"},
         CliCase{"ListWithTree", "list {dir}/sample.pak {dir}/tree", 0, "Textures/Sky.tga"},
         CliCase{"ListWithNameList", "list {dir}/sample.pak {dir}/names.txt", 0, "textures/SKY.TGA"},
         CliCase{"BuildFromMissingTree", "build {dir}/none {dir}/none.pak", 1, "none: No such file"},
         CliCase{"NoCommand", "", 2, "pakforge: no command given"},
+        CliCase{"UnknownCommand", "pack {dir}/tree", 2, "pakforge: unknown command 'pack'"},
         CliCase{"MissingOperand", "build {dir}/tree", 2, "Usage:"},
         CliCase{"UnknownOption", "verify {dir}/sample.pak --fast", 2, "Usage:"},
         CliCase{"CompressOnlyForBuild", "verify {dir}/sample.pak --compress", 2, "Usage:"}),

@@ -18,7 +18,7 @@ void Progress::Advance(uint64_t bytes) {
   if (percent == shownPercent_) return;
   shownPercent_ = percent;
   std::fprintf(stderr, "\rpakforge: %s: %3d %%", label_.c_str(), percent);
-  std::fflush(stderr);
+  (void)std::fflush(stderr);
 }
 
 }  // namespace pakforge

@@ -5,24 +5,62 @@
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
+#include "tools/pakforge/json_text.h"
 
 namespace pakforge {
+namespace {
+
+using namespace packformat;
+
+void PrintJson(const std::string& pack, const VerifyReport& report) {
+  const PackSummary& s = report.summary;
+  std::printf(
+      "{\"pack\": %s, \"ok\": %s, \"entries\": %u, \"directories\": %u, \"storedFiles\": %u, "
+      "\"compressedFiles\": %u, \"unpackedBytes\": %llu, \"storedBytes\": %llu, \"packBytes\": %llu, "
+      "\"deadBytes\": %llu, \"deadPercent\": %s, \"headerWords\": [%u, %u], \"pakforgeMark\": %s, "
+      "\"problems\": [",
+      JsonString(pack).c_str(), report.problems.empty() ? "true" : "false", s.entryCount, s.directoryCount,
+      s.storedFileCount, s.compressedFileCount, static_cast<unsigned long long>(s.unpackedBytes),
+      static_cast<unsigned long long>(s.storedBytes), static_cast<unsigned long long>(s.packBytes),
+      static_cast<unsigned long long>(s.deadBytes), DeadPercent(s).c_str(), report.word0, report.word1,
+      report.foreignMark ? "false" : "true");
+  for (size_t i = 0; i < report.problems.size(); ++i) {
+    std::printf("%s{\"entry\": %u, \"text\": %s}", i == 0 ? "" : ", ", report.problems[i].entryIndex,
+                JsonString(DescribeVerifyProblem(report.problems[i])).c_str());
+  }
+  std::puts("]}");
+}
+
+void PrintText(const std::string& pack, const VerifyReport& report) {
+  for (const VerifyProblem& problem : report.problems)
+    std::printf("%s\n", DescribeVerifyProblem(problem).c_str());
+  if (report.foreignMark) {
+    std::printf(
+        "note: header words 0 and 1 are %08X %08X, not pakforge's %08X %08X (the game does not read them)\n",
+        report.word0, report.word1, kWriterMarkWord0, kWriterMarkWord1);
+  }
+  if (!report.problems.empty()) {
+    std::printf("%s: %zu problem%s\n", pack.c_str(), report.problems.size(),
+                report.problems.size() == 1 ? "" : "s");
+  } else {
+    std::printf("ok: %s\n", DescribeSummary(report.summary).c_str());
+  }
+}
+
+}  // namespace
 
 int RunVerify(const Invocation& invocation) {
   const std::filesystem::path packPath = PathFromUtf8(invocation.operands[0]);
   std::string error;
   std::vector<uint8_t> pack;
-  if (!packformat::ReadFileBytes(packPath, pack, error)) return Fail(error);
-  const packformat::VerifyReport report = packformat::VerifyPack(pack);
-  for (const packformat::VerifyProblem& problem : report.problems)
-    std::printf("%s\n", packformat::DescribeVerifyProblem(problem).c_str());
-  if (!report.problems.empty()) {
-    std::printf("%s: %zu problem%s\n", PathToUtf8(packPath).c_str(), report.problems.size(),
-                report.problems.size() == 1 ? "" : "s");
-    return kExitFailure;
+  if (!ReadFileBytes(packPath, pack, error)) return Fail(error);
+  const VerifyReport report = VerifyPack(pack);
+  if (invocation.Has("--json")) {
+    PrintJson(PathToUtf8(packPath), report);
+  } else {
+    PrintText(PathToUtf8(packPath), report);
   }
-  std::printf("ok: %s\n", packformat::DescribeSummary(report.summary).c_str());
-  return kExitSuccess;
+  return report.problems.empty() ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace pakforge
