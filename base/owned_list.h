@@ -65,6 +65,27 @@ class OwnedList {
     return item;
   }
 
+  // Unlinks the node that holds item and destroys the item by the list's
+  // ownership; a cursor standing on it moves to the following node. Returns
+  // whether the list held item.
+  bool Delete(Item* item) {
+    if (item == nullptr) return false;
+    Node* previous = nullptr;
+    Node* node = head;
+    while (node != nullptr && node->item != item) {
+      previous = node;
+      node = node->next;
+    }
+    if (node == nullptr) return false;
+    (previous == nullptr ? head : previous->next) = node->next;
+    if (tail == node) tail = previous;
+    if (cursor == node) cursor = node->next;
+    --count;
+    if constexpr (kOwnership != ListOwnership::kBorrowed) delete node->item;
+    delete node;
+    return true;
+  }
+
   // The item at the 0-based index, or none past the end.
   Item* At(std::uint32_t index) const {
     Node* node = NodeAt(index);

@@ -105,5 +105,48 @@ TEST(OwnedList, DeleteAllDestroysItemsByOwnershipAndEmptiesTheList) {
   EXPECT_EQ(kept[1].value, 2);
 }
 
+struct DeleteCase {
+  const char* label;
+  int deleted;                 // value of the item to delete (0: one the list does not hold)
+  int cursorAt;                // index the cursor stands on before the delete
+  std::vector<int> remaining;  // list order afterwards
+  std::vector<int> walkRest;   // what Next gives from the cursor afterwards
+};
+
+TEST(OwnedList, DeleteUnlinksOneItemAndKeepsTheListAndCursorWhole) {
+  const DeleteCase cases[] = {
+      {"head", 1, 0, {2, 3}, {2, 3}},
+      {"middle under the cursor", 2, 1, {1, 3}, {3}},
+      {"tail under the cursor", 3, 2, {1, 2}, {}},
+      {"cursor past it", 1, 2, {2, 3}, {3}},
+      {"not in the list", 0, 1, {1, 2, 3}, {2, 3}},
+  };
+  for (const DeleteCase& c : cases) {
+    RecordList records;
+    Fill(records, {1, 2, 3});
+    Record stranger{0};
+    Record* item = c.deleted == 0 ? &stranger : records.At(static_cast<uint32_t>(c.deleted - 1));
+    records.Rewind();
+    for (int step = 0; step < c.cursorAt; ++step) records.Next();
+    destroyed = 0;
+    EXPECT_EQ(records.Delete(item), c.deleted != 0) << c.label;
+    EXPECT_EQ(destroyed, c.deleted != 0 ? 1 : 0) << c.label;
+    std::vector<int> rest;
+    while (Record* record = records.Next()) rest.push_back(record->value);
+    EXPECT_EQ(rest, c.walkRest) << c.label;
+    EXPECT_EQ(Walk(records), c.remaining) << c.label;
+    EXPECT_EQ(records.count, c.remaining.size()) << c.label;
+    EXPECT_EQ(records.tail->item->value, c.remaining.back()) << c.label;
+    records.Append(new Record{9});  // the tail is right: appending follows the last item
+    EXPECT_EQ(Walk(records).back(), 9) << c.label;
+  }
+
+  RecordList single;
+  Fill(single, {7});
+  EXPECT_TRUE(single.Delete(single.At(0)));
+  EXPECT_TRUE(single.head == nullptr && single.tail == nullptr && single.count == 0u);
+  EXPECT_FALSE(single.Delete(nullptr));
+}
+
 }  // namespace
 }  // namespace engine

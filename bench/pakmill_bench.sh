@@ -40,37 +40,8 @@ cp stored.pak grow.pak
 pack_length=$(stat -c %s grow.pak)
 sync
 
-# compare <label> <goal> <prepare> <pakmill command> <peer command>
-# Each round times both commands once, back to back, so that both see the
-# same load on a shared machine, in turns first; the result is the median of
-# the rounds' ratios.
-results=()
-compare() {
-  local label=$1 goal=$2 prepare=$3 ours=$4 peer=$5
-  local round ratios=()
-  [[ -z $only || $label == *"$only"* ]] || return 0
-  echo "$label"
-  for ((round = 1; round <= runs; ++round)); do
-    # Alternate which command goes first, so that neither always pays for
-    # what the other left behind (dirty pages, freed blocks).
-    if ((round % 2)); then
-      hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
-        -n pakmill "$ours" -n peer "$peer"
-    else
-      hyperfine --style none --runs 1 --prepare "$prepare" --export-csv round.csv \
-        -n peer "$peer" -n pakmill "$ours"
-    fi
-    ratios+=("$(awk -F, 'NR > 1 { time[$1] = $2 }
-      END { printf "%.3f %.3f %.2f", time["pakmill"], time["peer"], time["pakmill"] / time["peer"] }' round.csv)")
-    printf '  round %d: pakmill %s s, peer %s s, ratio %s\n' "$round" ${ratios[-1]}
-  done
-  local ratio
-  ratio=$(printf '%s\n' "${ratios[@]}" | awk '{ print $3 }' | sort -n | awk '{ r[NR] = $1 }
-    END { printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
-  local verdict=met
-  awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r <= g) }' || verdict=missed
-  results+=("$(printf '%-44s %6s   goal <= %-5s %s' "$label" "$ratio" "$goal" "$verdict")")
-}
+# shellcheck source=bench/side_by_side.sh
+source "$here/bench/side_by_side.sh"
 
 # Every prepare step ends with sync, so that no run pays for the write-back of
 # the run before it.

@@ -1,6 +1,10 @@
 include(CTest)
 include(GoogleTest)
 
+# The 32-bit wine tests start the shipping game ZIP's own files: the
+# game_package test (cmake/Packaging.cmake, fixture game_zip) unpacks it here.
+set(DUSKRUN_GAME_PACKAGE_DIR ${PROJECT_BINARY_DIR}/game-package)
+
 # duskrun_add_gtest(<name> SOURCES ... LIBS ... [TEST_PREFIX prefix.])
 # Natively every test case becomes its own CTest entry; under wine one entry per
 # executable, because each wine start costs seconds.

@@ -56,6 +56,9 @@ void CZFile::CloseAndReset() {
 }
 
 int32_t CZFile::Fail(int32_t code) {
+  // A failing open may hold the pack it looked in; only an open sub-file counts in it.
+  pack = nullptr;
+  entry = nullptr;
   Close();
   error = code;
   return 0;
@@ -260,6 +263,7 @@ uint32_t CZFile::Tell() {
 
 int32_t CZFile::Close() {
   int32_t flushed = Flush();
+  if (pack) --pack->openSubFiles;
   pack = nullptr;
   entry = nullptr;
   subPosition = 0;

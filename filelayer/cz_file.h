@@ -1,6 +1,12 @@
 // CZFile: the engine's file object over a disk file, a memory image or a
 // stored entry of a mounted pack (a sub-file). Failures return 0 and keep a
 // code in `error`; nothing throws.
+//
+// Threads: the File layer is single-threaded, as the engine is. The settings
+// (fileLayerSettings) and the pack registry are process-wide and unlocked; a
+// pack's file has one read position that its sub-files share; the registry's
+// list of packs keeps one cursor. Mount, open, read and unmount from one
+// thread, or guard every call with one lock of the host's own.
 #pragma once
 
 #include <cstdint>

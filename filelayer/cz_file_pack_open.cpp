@@ -100,7 +100,11 @@ int32_t CZFile::OpenCompressedEntry(const OpenRequest& request) {
 int32_t CZFile::OpenStoredEntry(const OpenRequest& request) {
   size = entry->unpackedSize;
   mode = request.mode;
-  if (!request.loadToMemory) return 1;
+  if (!request.loadToMemory) {
+    // A sub-file reads through the pack until it closes: the pack stays mounted.
+    ++pack->openSubFiles;
+    return 1;
+  }
 
   if (const int32_t code = TakeImage(request.buffer, request.bufferSize, size)) return Fail(code);
   memoryPosition = 0;

@@ -385,5 +385,55 @@ TEST_F(PackOpenTest, OpensAnEntryGivenDirectly) {
   EXPECT_EQ(file.error, kErrorNotFound);
 }
 
+// Unmounting one pack while files opened from it are still around: a file that
+// reads straight through the pack keeps it mounted until it closes; copies
+// (loaded or decompressed) outlive it; a failed open leaves no hold on it.
+class UnmountWithOpenFilesTest : public PackOpenTest, public testing::WithParamInterface<MountKind> {};
+
+TEST_P(UnmountWithOpenFilesTest, SubFilesHoldThePackCopiesDoNot) {
+  ASSERT_EQ(MountSample(GetParam(), {"textures/floor.bmp"}), 1);
+  CZFile sky, floor, readme, loaded, refused;
+  ASSERT_EQ(sky.Open(Name("textures/sky.tga").c_str(), kModeRead), 1);
+  ASSERT_EQ(floor.Open(Name("textures/floor.bmp").c_str(), kModeRead), 1);  // preloaded, still a sub-file
+  ASSERT_EQ(readme.Open(Name("text/readme.txt").c_str(), kModeRead), 1);
+  ASSERT_EQ(loaded.Open(Name("textures/sky.tga").c_str(), kModeRead, /*loadToMemory=*/1), 1);
+  uint8_t tooSmall[10];
+  uint32_t capacity = sizeof tooSmall;
+  // The caller's buffer is too small, so the load fails after the entry was found.
+  ASSERT_EQ(refused.Open(Name("textures/sky.tga").c_str(), kModeRead, 1, 0, tooSmall, &capacity), 0);
+  EXPECT_EQ(refused.error, kErrorCannotOpen);
+
+  EXPECT_EQ(UnmountPack(registry_, mountRoot_), UnmountResult::kFilesStillOpen);
+  ASSERT_EQ(registry_.mountedPacks.count, 1u);
+  std::vector<uint8_t> out(sky_.size());
+  ASSERT_EQ(sky.Read(out.data(), static_cast<int32_t>(out.size())), 1);
+  EXPECT_EQ(out, sky_);
+  sky.Close();
+  EXPECT_EQ(UnmountPack(registry_, mountRoot_), UnmountResult::kFilesStillOpen);
+  // Reopening a sub-file object closes its old sub-file first.
+  ASSERT_EQ(floor.Open(Name("textures/sky.tga").c_str(), kModeRead), 1);
+  EXPECT_EQ(UnmountPack(registry_, mountRoot_), UnmountResult::kFilesStillOpen);
+  ASSERT_EQ(floor.Open("", kModeRead), 0);
+  EXPECT_EQ(UnmountPack(registry_, mountRoot_), UnmountResult::kUnmounted);
+  EXPECT_EQ(registry_.mountedPacks.count, 0u);
+
+  // The copies read as before; the names are gone with the pack.
+  std::vector<uint8_t> readmeOut(readme_.size());
+  ASSERT_EQ(readme.Read(readmeOut.data(), static_cast<int32_t>(readmeOut.size())), 1);
+  EXPECT_EQ(readmeOut, readme_);
+  ASSERT_EQ(loaded.Seek(0), 1);
+  ASSERT_EQ(loaded.Read(out.data(), static_cast<int32_t>(out.size())), 1);
+  EXPECT_EQ(out, sky_);
+  CZFile gone;
+  EXPECT_EQ(gone.Open(Name("textures/sky.tga").c_str(), kModeRead), 0);
+  EXPECT_EQ(gone.error, kErrorNotFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, UnmountWithOpenFilesTest,
+                         testing::Values(MountKind::kDiskFile, MountKind::kLoadedFile, MountKind::kImage),
+                         [](const testing::TestParamInfo<MountKind>& info) {
+                           return std::string(test::MountKindName(info.param));
+                         });
+
 }  // namespace
 }  // namespace filelayer

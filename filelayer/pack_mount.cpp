@@ -80,6 +80,13 @@ MountError FillPreloadTable(MountedPack& pack, const std::vector<std::string>& n
   return kMountOk;
 }
 
+std::string NormalizedMountPath(const PackRegistry& registry, std::string_view mountPath) {
+  std::string path(mountPath);
+  registry.Normalize(path);
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
 int32_t FinishMount(PackRegistry& registry, std::unique_ptr<MountedPack> pack, std::string_view mountPath,
                     const std::vector<std::string>& preloadNames) {
   MountError error = LoadDirectory(*pack);
@@ -91,10 +98,7 @@ int32_t FinishMount(PackRegistry& registry, std::unique_ptr<MountedPack> pack, s
     registry.mountError = error;
     return 0;
   }
-  std::string path(mountPath);
-  registry.Normalize(path);
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  pack->mountPath = std::move(path);
+  pack->mountPath = NormalizedMountPath(registry, mountPath);
   registry.mountedPacks.Append(pack.release());
   return 1;
 }
@@ -136,6 +140,18 @@ int32_t SetCurrentDirectory(PackRegistry& registry, std::string_view directory) 
   if (!normalized.empty() && normalized.front() != '/' && normalized.find(':') == std::string::npos) return 0;
   registry.currentDirectory = std::move(normalized);
   return 1;
+}
+
+UnmountResult UnmountPack(PackRegistry& registry, std::string_view mountPath) {
+  const std::string path = NormalizedMountPath(registry, mountPath);
+  MountedPack* latest = nullptr;
+  for (auto* node = registry.mountedPacks.head; node != nullptr; node = node->next) {
+    if (node->item->mountPath == path) latest = node->item;
+  }
+  if (latest == nullptr) return UnmountResult::kNotMounted;
+  if (latest->openSubFiles != 0) return UnmountResult::kFilesStillOpen;
+  registry.mountedPacks.Delete(latest);
+  return UnmountResult::kUnmounted;
 }
 
 void UnmountAll(PackRegistry& registry) { registry.mountedPacks.DeleteAll(); }

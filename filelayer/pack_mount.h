@@ -53,6 +53,19 @@ int32_t MountPackImage(PackRegistry& registry, std::vector<uint8_t> image, std::
 // empty, begins with '/' or contains ':', so that normalizing stays stable.
 int32_t SetCurrentDirectory(PackRegistry& registry, std::string_view directory);
 
+// What UnmountPack did.
+enum class UnmountResult : int32_t {
+  kUnmounted,       // the pack is gone with its directory, preload data and pack file
+  kNotMounted,      // no pack is mounted at that path
+  kFilesStillOpen,  // a CZFile still reads an entry straight from the pack; nothing changed
+};
+
+// Unmounts the pack mounted last at mountPath (normalized as mounting does).
+// Files opened from it earlier that read straight from the pack (stored
+// entries opened without loadToMemory) keep it mounted until they are closed;
+// files loaded or decompressed into memory are copies and stay readable.
+UnmountResult UnmountPack(PackRegistry& registry, std::string_view mountPath);
+
 // Unmounts every pack and frees its directory, preload data and pack file.
 // Sub-files of those packs must be closed first.
 void UnmountAll(PackRegistry& registry);

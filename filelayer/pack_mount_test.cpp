@@ -249,5 +249,29 @@ TEST(MountTest, UnmountAllForgetsEveryPack) {
   EXPECT_FALSE(registry.Exists("b/sky.tga"));
 }
 
+TEST(MountTest, UnmountPackTakesTheLatestPackAtItsPathOnly) {
+  PackRegistry registry;
+  const std::vector<uint8_t> older =
+      test::BuildTestPack({{"sky.tga", false, {1}}, {"old.txt", false, {2}}}, false);
+  const std::vector<uint8_t> newer = test::BuildTestPack({{"sky.tga", false, {3}}}, false);
+  ASSERT_EQ(MountPackImage(registry, older, "data"), 1);
+  ASSERT_EQ(MountPackImage(registry, SamplePack(), "other"), 1);
+  ASSERT_EQ(MountPackImage(registry, newer, "data"), 1);
+
+  EXPECT_EQ(UnmountPack(registry, "Data\\"), UnmountResult::kUnmounted);  // normalized as mounting does
+  ASSERT_EQ(registry.mountedPacks.count, 2u);
+  EXPECT_EQ(registry.mountedPacks.At(0)->entries.size(), 3u);  // root, sky.tga, old.txt
+  EXPECT_TRUE(registry.Exists("data/old.txt"));
+  EXPECT_EQ(registry.mountedPacks.At(1)->mountPath, "other");
+
+  EXPECT_EQ(UnmountPack(registry, "data"), UnmountResult::kUnmounted);
+  EXPECT_FALSE(registry.Exists("data/sky.tga"));
+  EXPECT_EQ(UnmountPack(registry, "data"), UnmountResult::kNotMounted);
+  EXPECT_EQ(UnmountPack(registry, "oth"), UnmountResult::kNotMounted);  // a prefix is not the mount path
+  EXPECT_TRUE(registry.Exists("other/maps/level1.map"));
+  ASSERT_EQ(MountPackImage(registry, newer, "data"), 1);  // the list takes new packs after removals
+  EXPECT_EQ(registry.mountedPacks.At(1)->mountPath, "data");
+}
+
 }  // namespace
 }  // namespace filelayer

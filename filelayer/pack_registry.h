@@ -60,6 +60,7 @@ class MountedPack {
   std::vector<PreloadSlot> preloadSlots;  // the preload table
   std::vector<std::vector<uint8_t>> preloadData;  // storage behind the slots' data
   std::vector<uint8_t> image;                     // storage of a pack mounted from bytes
+  uint32_t openSubFiles = 0;                      // CZFile objects reading an entry straight from this pack
 };
 
 class PackRegistry {

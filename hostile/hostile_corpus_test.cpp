@@ -7,6 +7,9 @@
 //   pakforge verify   exit status and its first line
 //   packcat           exit status and its last line, pack read from disk and
 //                     loaded whole into memory alike
+//   pakforge names, extract, compact and replace   exit status and first line;
+//                     a refusal writes nothing, the pack stays byte for byte,
+//                     and no command leaves a file beside the pack
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,11 +92,18 @@ std::vector<uint8_t> WithEntryCount(uint32_t count) {
   return pack;
 }
 
-// What one program must print and return. Texts may hold {pack} and {data},
+// What one program must print and return. Texts may hold {pack} and {data}
+// ({out}: the data directory without the separator),
 // the absolute paths of the pack and the data directory as given.
 struct Outcome {
   uint32_t status;
   std::vector<std::string> lines;
+};
+
+// pakforge names --out, extract, compact, and replace of readme.txt. A line
+// ending in '*' stands for every line that starts with what comes before it.
+struct ModdingOutcomes {
+  Outcome names, extract, compact, replace;
 };
 
 struct HostileCase {
@@ -105,12 +115,41 @@ struct HostileCase {
   Outcome verify;                              // first line
   const char* packcatName;
   Outcome packcat;  // last line
+  ModdingOutcomes modding;  // first lines
 };
 void PrintTo(const HostileCase& test, std::ostream* out) { *out << test.name; }
 
 const std::set<std::string> kBothFiles = {"00000001.dat", "00000003.dat"};
 const Outcome kGroupsOne = {0, {"Packing...", "{data}00000001.dat"}};
 const Outcome kReadmeFromPack = {0, {"data/readme.txt: 12 bytes from the pack, SUMM=374BEA38"}};
+
+// The modding commands' outcomes: a refusal is one line naming the pack, the
+// same for all four when the header or a range is wrong.
+Outcome Refused(const std::string& line) { return {1, {"pakforge: {pack}: " + line}}; }
+// The system's reason for not reading a folder as a file.
+constexpr const char* kDirectoryReason = "*";
+ModdingOutcomes AllRefused(const std::string& line) {
+  return {Refused(line), Refused(line), Refused(line), Refused(line)};
+}
+// A pack whose ranges hold: names finds readme.txt and textures, extract
+// writes the two files unnamed, compact and replace write the pack anew.
+ModdingOutcomes RangesHold() {
+  return {{0, {"{pack}: recovered 2 of 3 names"}},
+          {0, {"{out}: 2 files written, 0 by name, 2 under unnamed/"}},
+          {0, {"{pack}: 4 entries, 1812 bytes (was 1812 bytes)"}},
+          {0, {"{pack}: 4 entries, 1805 bytes (was 1812 bytes)"}}};
+}
+ModdingOutcomes RangeRefused(const std::string& line) {
+  ModdingOutcomes outcomes = AllRefused(line);
+  outcomes.names = RangesHold().names;
+  return outcomes;
+}
+ModdingOutcomes UndecodableStream(uint32_t unpackedSize) {
+  ModdingOutcomes outcomes = RangesHold();
+  outcomes.extract =
+      Refused("entry 00000003: LZO1X stream does not decode to its " + std::to_string(unpackedSize) + " bytes");
+  return outcomes;
+}
 
 const std::vector<HostileCase>& Cases() {
   static const std::vector<HostileCase> cases = {
@@ -121,7 +160,8 @@ const std::vector<HostileCase>& Cases() {
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its header"}},
        {1, {"header: the pack is 0 bytes, shorter than the header"}},
        "data/readme.txt",
-       {1, {"packcat: {pack} refused, mount error 2"}}},
+       {1, {"packcat: {pack} refused, mount error 2 (the pack is shorter than its header)"}},
+       AllRefused("header: the pack is 0 bytes, shorter than the header")},
       {"pack-is-a-directory",
        nullptr,
        {kExitStatusMinusOne, {"Can't open dir file {pack}"}},
@@ -129,7 +169,8 @@ const std::vector<HostileCase>& Cases() {
        {kExitStatusMinusOne, {"Can't create data file {pack}"}},
        {1, {"pakforge: cannot read {pack}"}},
        "data/readme.txt",
-       {1, {"packcat: {pack} refused, mount error 1"}}},
+       {1, {"packcat: {pack} refused, mount error 1 (the pack file did not open, or is 4 GiB or larger)"}},
+       ModdingOutcomes{Refused(kDirectoryReason), Refused(kDirectoryReason), Refused("not a regular file"), Refused("not a regular file")}},
       {"truncated-header",
        [] { return Cut(10); },
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its header"}},
@@ -137,7 +178,8 @@ const std::vector<HostileCase>& Cases() {
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its header"}},
        {1, {"header: the pack is 10 bytes, shorter than the header"}},
        "data/readme.txt",
-       {1, {"packcat: {pack} refused, mount error 2"}}},
+       {1, {"packcat: {pack} refused, mount error 2 (the pack is shorter than its header)"}},
+       AllRefused("header: the pack is 10 bytes, shorter than the header")},
       {"truncated-directory",
        [] { return Cut(16 + 24 * 2 + 5); },
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
@@ -145,7 +187,10 @@ const std::vector<HostileCase>& Cases() {
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
        {1, {"header: the directory needs 112 bytes, the pack has 69"}},
        "data/readme.txt",
-       {1, {"packcat: {pack} refused, mount error 3"}}},
+       {1,
+        {"packcat: {pack} refused, mount error 3 (the pack is shorter than the directory its header "
+         "announces)"}},
+       AllRefused("header: the directory needs 112 bytes, the pack has 69")},
       {"entry-count-near-2^32",
        [] { return WithEntryCount(0xFFFFFFFFu); },
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
@@ -153,7 +198,10 @@ const std::vector<HostileCase>& Cases() {
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
        {1, {"header: the directory needs 103079215096 bytes, the pack has 1812"}},
        "data/readme.txt",
-       {1, {"packcat: {pack} refused, mount error 3"}}},
+       {1,
+        {"packcat: {pack} refused, mount error 3 (the pack is shorter than the directory its header "
+         "announces)"}},
+       AllRefused("header: the directory needs 103079215096 bytes, the pack has 1812")},
       {"child-range-past-entry-count",
        [] { return WithEntry(0, [](PackEntry& root, size_t) { root.childCount = 9; }); },
        {0, {}},
@@ -161,7 +209,8 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000000: child range passes the end of the directory"}},
        "data/readme.txt",
-       {1, {"packcat: {pack} refused, mount error 6"}}},
+       {1, {"packcat: {pack} refused, mount error 6 (a directory's children lie outside the directory)"}},
+       RangeRefused("entry 00000000: child range passes the end of the directory")},
       // textures lists the root, readme.txt and itself: paths may go round,
       // and every walk still ends with its path.
       {"directory-cycle",
@@ -176,7 +225,8 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000002: child range includes the root or an ancestor"}},
        "data/textures/textures/readme.txt",
-       {0, {"data/textures/textures/readme.txt: 12 bytes from the pack, SUMM=374BEA38"}}},
+       {0, {"data/textures/textures/readme.txt: 12 bytes from the pack, SUMM=374BEA38"}},
+       RangesHold()},
       {"stored-data-past-the-end",
        [] { return WithEntry(1, [](PackEntry& readme, size_t length) { readme.dataOffset = length - 4; }); },
        {0, {"Entry 00000001: data passes the end of the pack, skipped"}},
@@ -184,7 +234,8 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000001: data range passes the end of the pack"}},
        "data/readme.txt",
-       {1, {"packcat: {pack} refused, mount error 7"}}},
+       {1, {"packcat: {pack} refused, mount error 7 (a file's data runs past the end of the pack)"}},
+       RangeRefused("entry 00000001: data range passes the end of the pack")},
       {"compressed-data-past-the-end",
        [] {
          return WithEntry(
@@ -195,7 +246,8 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000003: data range passes the end of the pack"}},
        "data/textures/sky.bmp",
-       {1, {"packcat: {pack} refused, mount error 7"}}},
+       {1, {"packcat: {pack} refused, mount error 7 (a file's data runs past the end of the pack)"}},
+       RangeRefused("entry 00000003: data range passes the end of the pack")},
       // unpackedSize 16 allows at most 148 stored bytes for the in-place decode.
       {"stored-size-above-in-place-capacity",
        [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 16; }); },
@@ -204,7 +256,9 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000003: storedSize 1688 passes the in-place limit 148"}},
        "data/textures/sky.bmp",
-       {1, {"data/textures/sky.bmp: not opened, error 2005"}}},
+       {1,
+        {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
+       UndecodableStream(16)},
       {"stream-decodes-short",
        [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 5000; }); },
        {0, {"Error unpacking"}},
@@ -212,7 +266,9 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000003: LZO1X stream decodes to 4000 bytes, unpackedSize is 5000"}},
        "data/textures/sky.bmp",
-       {1, {"data/textures/sky.bmp: not opened, error 2005"}}},
+       {1,
+        {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
+       UndecodableStream(5000)},
       {"stream-decodes-long",
        [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 3000; }); },
        {0, {"Error unpacking"}},
@@ -220,7 +276,9 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000003: LZO1X stream does not decode within 3000 bytes"}},
        "data/textures/sky.bmp",
-       {1, {"data/textures/sky.bmp: not opened, error 2005"}}},
+       {1,
+        {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
+       UndecodableStream(3000)},
       {"sound-base-pack",
        [] { return BasePack(); },
        {0, {}},
@@ -230,7 +288,8 @@ const std::vector<HostileCase>& Cases() {
         {"ok: 4 entries (2 directories, 1 stored file, 1 compressed file), 4012 bytes unpacked, 1700 "
          "stored"}},
        "data/readme.txt",
-       kReadmeFromPack},
+       kReadmeFromPack,
+       RangesHold()},
   };
   return cases;
 }
@@ -294,7 +353,8 @@ class HostileCorpusTest : public testing::TestWithParam<HostileCase> {
     std::vector<std::string> expected;
     for (std::string line : lines) {
       for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{pack}", packPath_},
-                                        {"{data}", dataDirectory_ + Separator()}}) {
+                                        {"{data}", dataDirectory_ + Separator()},
+                                        {"{out}", dataDirectory_}}) {
         if (const size_t at = line.find(mark); at != std::string::npos) line.replace(at, mark.size(), value);
       }
       expected.push_back(line);
@@ -378,6 +438,48 @@ TEST_P(HostileCorpusTest, Packcat) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(std::vector<std::string>{lines.back()}, Expected(test.packcat.lines))
         << (inMemory ? "in memory\n" : "from disk\n") << result.output;
+  }
+}
+
+// The modding commands on the hostile pack, each on the pack as made: what
+// they print first, that a refusal writes nothing (no names file, no extracted
+// file, the pack byte for byte), and that nothing lands beside the pack.
+TEST_P(HostileCorpusTest, PakforgeModding) {
+  const HostileCase& test = GetParam();
+  const std::vector<uint8_t> title = {'t', 'i', 't', 'l', 'e'};
+  WriteBytes(Path("title.txt"), title);
+  const std::set<std::string> before = FilesIn(root_);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const Outcome& expected;
+    const char* writes;  // what the command writes besides the pack, if anything
+  } commands[] = {
+      {"names", {"names", packPath_, "--out", Path("scene.names")}, test.modding.names, "scene.names"},
+      {"extract", {"extract", packPath_, dataDirectory_}, test.modding.extract, "out"},
+      {"compact", {"compact", packPath_}, test.modding.compact, nullptr},
+      {"replace", {"replace", packPath_, "readme.txt", Path("title.txt")}, test.modding.replace, nullptr},
+  };
+  for (const auto& command : commands) {
+    if (test.make) WriteBytes(packPath_, pack_);
+    const ProcessResult result = Run(PAKFORGE_BINARY, command.arguments);
+    EXPECT_EQ(result.exitStatus, command.expected.status) << command.name << "\n" << result.output;
+    std::vector<std::string> lines = Lines(result.output);
+    lines.resize(std::min<size_t>(lines.size(), 1));
+    std::vector<std::string> expected = Expected(command.expected.lines);
+    if (!lines.empty() && !expected.empty() && expected[0].ends_with('*')) {
+      expected[0].pop_back();
+      if (lines[0].starts_with(expected[0])) lines[0] = expected[0];
+    }
+    EXPECT_EQ(lines, expected) << command.name << "\n" << result.output;
+    std::set<std::string> expectedFiles = before;
+    if (command.expected.status == 0 && command.writes != nullptr) expectedFiles.insert(command.writes);
+    EXPECT_EQ(FilesIn(root_), expectedFiles) << command.name;
+    if (test.make && command.expected.status != 0) {
+      EXPECT_EQ(ReadBytes(packPath_), pack_) << command.name << ": a refused pack changed";
+    }
+    fs::remove_all(Path("scene.names"));
+    fs::remove_all(dataDirectory_);
   }
 }
 

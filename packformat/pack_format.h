@@ -1,5 +1,9 @@
 // Layout of a pack archive: a 16-byte header, a directory of 24-byte entries
 // that forms a tree, and a data area. All fields are little-endian and unsigned.
+//
+// Threads: the pack format's functions keep no state of their own and work on
+// what the caller hands them; calls on separate data may run on separate
+// threads. The engine above it (File layer, renderer) is single-threaded.
 #pragma once
 
 #include <cstddef>

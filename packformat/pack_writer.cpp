@@ -1,15 +1,21 @@
 #include "packformat/pack_writer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
+#include "packformat/name_encoding.h"
 
 namespace packformat {
 namespace {
+
+std::string Utf8Text(const std::u8string& text) { return {text.begin(), text.end()}; }
+std::string Utf8Text(const std::filesystem::path& path) { return Utf8Text(path.u8string()); }
 
 struct TreeNode {
   std::string name;  // as given; nameCrc lower-cases it
@@ -37,7 +43,7 @@ bool InsertItem(TreeNode& root, const PackItem& item, std::string& error) {
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
     if (part.empty() || part == "." || part == "..") {
-      error = "bad name component in '" + item.path + "'";
+      error = "bad name component in '" + Windows1252ToUtf8(item.path) + "'";
       return false;
     }
     const bool last = i + 1 == parts.size();
@@ -48,7 +54,7 @@ bool InsertItem(TreeNode& root, const PackItem& item, std::string& error) {
       slot->name = std::string(part);
       slot->isDirectory = wantDirectory;
     } else if (slot->isDirectory != wantDirectory || (last && !item.isDirectory) || slot->name != part) {
-      error = "'" + item.path + "' clashes with another item of the same name";
+      error = "'" + Windows1252ToUtf8(item.path) + "' clashes with another item of the same name";
       return false;
     }
     if (last && !item.isDirectory) slot->contents = &item.contents;
@@ -90,7 +96,7 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
     if (node->isDirectory) continue;
     const std::vector<uint8_t>& contents = *node->contents;
     if (contents.size() > UINT32_MAX) {
-      error = "'" + node->name + "' is 4 GiB or more";
+      error = "'" + Windows1252ToUtf8(node->name) + "' is 4 GiB or more";
       return false;
     }
     PackEntry& entry = entries[i];
@@ -136,28 +142,53 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
   return true;
 }
 
-bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
+namespace {
+
+// ListTree, and where each item lies on disk.
+bool ListTreeFrom(const std::filesystem::path& root, std::vector<PackItem>& items,
+                  std::vector<std::filesystem::path>& sources, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::recursive_directory_iterator it(root, ec), end;
   if (ec) {
-    error = "cannot read " + root.string() + ": " + ec.message();
+    error = Utf8Text(root) + ": " + ec.message();
     return false;
   }
   for (; it != end; it.increment(ec)) {
     if (ec) break;
+    const fs::file_status status = it->symlink_status(ec);
+    if (ec) break;
+    const std::string shown = Utf8Text(it->path());
+    if (fs::is_symlink(status)) {
+      error = shown + ": is a symbolic link; packs hold only regular files and directories";
+      return false;
+    }
+    if (!fs::is_directory(status) && !fs::is_regular_file(status)) {
+      error = shown + ": is neither a regular file nor a directory";
+      return false;
+    }
     PackItem item;
-    item.path = fs::relative(it->path(), root, ec).generic_string();
-    if (ec) break;
-    item.isDirectory = it->is_directory(ec);
-    if (ec) break;
+    const std::string relative = Utf8Text(it->path().lexically_relative(root).generic_u8string());
+    if (!Utf8ToWindows1252(relative, item.path)) {
+      error = shown + ": the name cannot be written in Windows-1252, the game's code page";
+      return false;
+    }
+    item.isDirectory = fs::is_directory(status);
+    sources.push_back(it->path());
     items.push_back(std::move(item));
   }
   if (ec) {
-    error = "cannot read below " + root.string() + ": " + ec.message();
+    error = Utf8Text(root) + ": " + ec.message();
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
+  std::vector<std::filesystem::path> sources;
+  return ListTreeFrom(root, items, sources, error);
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -166,13 +197,13 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& byte
   const uintmax_t length = std::filesystem::file_size(path, ec);
   std::ifstream in(path, std::ios::binary);
   if (ec || !in || length > SIZE_MAX) {
-    error = "cannot read " + path.string();
+    error = Utf8Text(path) + ": " + (ec ? ec.message() : std::string(std::strerror(errno)));
     return false;
   }
   bytes.resize(static_cast<size_t>(length));
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
   if (static_cast<uintmax_t>(in.gcount()) != length) {
-    error = "cannot read " + path.string();
+    error = Utf8Text(path) + ": cannot read all " + std::to_string(length) + " bytes";
     return false;
   }
   return true;
@@ -180,10 +211,11 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& byte
 
 bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
   const size_t first = items.size();
-  if (!ListTree(root, items, error)) return false;
+  std::vector<std::filesystem::path> sources;
+  if (!ListTreeFrom(root, items, sources, error)) return false;
   for (size_t i = first; i < items.size(); ++i) {
     PackItem& item = items[i];
-    if (!item.isDirectory && !ReadFileBytes(root / std::filesystem::path(item.path), item.contents, error)) {
+    if (!item.isDirectory && !ReadFileBytes(sources[i - first], item.contents, error)) {
       return false;
     }
   }

@@ -12,7 +12,8 @@
 namespace packformat {
 
 // One file or directory of the tree to pack. path is relative to the pack's
-// root with '/' separators; parent directories are created implicitly.
+// root with '/' separators, in Windows-1252 bytes (the bytes names are hashed
+// as); parent directories are created implicitly.
 struct PackItem {
   std::string path;
   bool isDirectory = false;
@@ -37,7 +38,10 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
                std::vector<uint8_t>& pack, std::string& error);
 
 // Lists every file and directory below root (not root itself) into items,
-// with paths relative to root and contents left empty.
+// with paths relative to root converted from the file system's names (UTF-8,
+// or wide names on Windows) to Windows-1252, and contents left empty. Fails,
+// naming it, on a name that Windows-1252 cannot hold, a symbolic link or
+// anything else that is neither a regular file nor a directory.
 bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error);
 
 // Reads every file and directory below root (not root itself) into items,

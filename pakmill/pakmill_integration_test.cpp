@@ -523,9 +523,16 @@ TEST_F(PakmillTest, GroupRefusesDataPastFourGibibytes) {
   EXPECT_EQ(EntryAt(directory, 7).dataOffset, nearlyFull);
   EXPECT_EQ(EntryAt(directory, 7).unpackedSize, 0u);
 
-  // The pack near 4 GiB still expands, its last entry at the very end.
+  // The pack near 4 GiB still expands, its last entry at the very end. A 32-bit
+  // process has no room to map it whole: it is named, and nothing is written.
   const std::string again = Path("again");
   result = Run({"/E", packPath_, again});
+  if constexpr (sizeof(void*) < sizeof(uint64_t)) {
+    EXPECT_EQ(result.exitStatus, 0xFFFFFFFFu);
+    EXPECT_EQ(result.output, "Can't map dir file " + packPath_ + "\n");
+    EXPECT_FALSE(fs::exists(again));
+    return;
+  }
   EXPECT_EQ(result.exitStatus, 0u);
   const std::map<uint32_t, std::vector<uint8_t>> expanded = {
       {1, {}}, {4, Bytes("hello")}, {6, Bytes("fits")}, {7, {}}};

@@ -2,6 +2,11 @@
 // (the destructor is slot 0), the state every renderer carries, and the
 // operations the base class implements for all renderers: device selection
 // and the normalized-coordinate drawing variants.
+//
+// Threads: a renderer is used from one thread, the one that made its window
+// and device, as the engine does. Nothing in it is locked; its lists
+// (descriptions, viewports, device resources) keep one walking cursor each,
+// so even two walks on one thread must not interleave.
 #pragma once
 
 #include "base/owned_list.h"
@@ -16,6 +21,10 @@ namespace engine {
 
 using DescriptionList = OwnedList<DeviceDescription, ListOwnership::kPlainRecords>;
 using ViewportList = OwnedList<Viewport, ListOwnership::kPlainRecords>;
+
+// Codes kept in Renderer::lastError (texts: renderer_error_text.h).
+inline constexpr i32 kErrorNone = 0;
+inline constexpr i32 kErrorViewport = 210;  // the device refused a viewport
 
 class Renderer {
  public:

@@ -8,11 +8,14 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-"$here/scripts/setup.sh"
-for preset in native win64; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-done
+# DUSKRUN_BUILT=1: the test command has set up and built both already.
+if [[ -z ${DUSKRUN_BUILT:-} ]]; then
+  "$here/scripts/setup.sh"
+  for preset in native win64; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+  done
+fi
 for step in scripts/demo.d/*.sh; do
   echo
   echo "=== $(sed -n 's/^# Demo: //p' "$step")"

@@ -21,6 +21,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine64 xvfb xdotool imagemagick dpkg-dev
   libstb-dev  # stb_image: the sample game decodes its art
+  libimgui-dev  # the 2D batch benchmark records the same quads with ImDrawList
   unzip  # the package test unpacks the game ZIP
   libgl1-mesa-dri  # softpipe: the GL driver whose front buffer GetFrontBuffer can read
   strace
@@ -47,4 +48,5 @@ fi
 
 if ! $native_only; then
   "$here/scripts/build-lzo-mingw.sh"
+  "$here/scripts/setup-wine32.sh"
 fi

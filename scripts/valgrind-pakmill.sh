@@ -11,11 +11,16 @@ cmake --preset native >/dev/null
 cmake --build --preset native --target pakmill_integration_test hostile_corpus_test
 
 logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
+outputs=$(mktemp -d)
+trap 'rm -rf "$logs" "$outputs"' EXIT
 export DUSKRUN_RUN_UNDER="valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect --track-fds=no --log-file=$logs/%p.log"
 status=0
-build/native/pakmill/pakmill_integration_test || status=1
-build/native/hostile/hostile_corpus_test || status=1
+# The two programs at once, one a core; each one's output is printed when both end.
+build/native/pakmill/pakmill_integration_test >"$outputs/integration.out" 2>&1 &
+integration=$!
+build/native/hostile/hostile_corpus_test >"$outputs/hostile.out" 2>&1 || status=1
+wait "$integration" || status=1
+cat "$outputs/integration.out" "$outputs/hostile.out"
 
 runs=$(ls "$logs" | wc -l)
 reports=0

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs one Windows program under wine64 inside a wine virtual desktop
+# Runs one Windows program under wine (wine64, or the 32-bit wine when
+# DUSKRUN_WINE_ARCH=win32: scripts/wine-env.sh) inside a wine virtual desktop
 # (explorer /desktop=NAME,SIZE) and ends with the program's own exit code, its
 # standard output on stdout and its standard error on stderr.
 #
 #   scripts/wine-desktop-run.sh program.exe [argument...]
 #
-# Needs the session of scripts/wine-session.sh (WINEPREFIX and DISPLAY).
+# Needs the session of scripts/wine-session.sh or wine32-session.sh (WINEPREFIX
+# and DISPLAY).
 # Environment:
 #   DUSKRUN_DESKTOP          desktop name; programs that must see each other's
 #                            windows use the same name (default: a new one per run)
@@ -28,9 +30,7 @@ fi
 program=$(realpath -e "$1") || exit 2
 shift
 
-export WINEPREFIX=${WINEPREFIX:-${DUSKRUN_WINEPREFIX:-${HOME:-/root}/.wine-duskrun}}
-export WINEDEBUG=${WINEDEBUG:--all}
-wine64=/usr/lib/wine/wine64
+source "$(dirname "$0")/wine-env.sh"
 desktop=${DUSKRUN_DESKTOP:-duskrun-$$}
 size=${DUSKRUN_DESKTOP_SIZE:-1280x1024}
 timeout=${DUSKRUN_DESKTOP_TIMEOUT:-240}
@@ -38,7 +38,7 @@ timeout=${DUSKRUN_DESKTOP_TIMEOUT:-240}
 # A crashing program must end with its exception code, not wait in wine's
 # crash dialog on the desktop; set once per prefix.
 if [[ ! -f $WINEPREFIX/.duskrun-no-crash-dialog ]]; then
-  "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 &&
+  "$wine_loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 &&
     touch "$WINEPREFIX/.duskrun-no-crash-dialog"
 fi
 
@@ -68,7 +68,7 @@ done
   printf 'move /y "%s" "%s" > nul\r\n' "$(windows_path "$work/exitcode.tmp")" "$(windows_path "$work/exitcode")"
 } >"$work/run.bat"
 
-"$wine64" explorer "/desktop=$desktop,$size" cmd.exe /c "$(windows_path "$work/run.bat")" \
+"$wine_loader" explorer "/desktop=$desktop,$size" cmd.exe /c "$(windows_path "$work/run.bat")" \
   >"$work/explorer.log" 2>&1 &
 explorer_pid=$!
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Source this file to get one shared wine prefix and one Xvfb display for a
 # whole test or demo run:  source scripts/wine-session.sh
+# (scripts/wine32-session.sh does the same for the 32-bit programs.)
 # Exports WINEPREFIX, WINEDEBUG and DISPLAY; the display and wineserver are
 # stopped when the sourcing shell exits (wine_session_stop).
-export WINEPREFIX=${DUSKRUN_WINEPREFIX:-${HOME:-/root}/.wine-duskrun}
-export DUSKRUN_WINEPREFIX=$WINEPREFIX
+if [[ ${DUSKRUN_WINE_ARCH:-win64} == win64 ]]; then
+  export WINEPREFIX=${DUSKRUN_WINEPREFIX:-${HOME:-/root}/.wine-duskrun}
+  export DUSKRUN_WINEPREFIX=$WINEPREFIX
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-wine64=/usr/lib/wine/wine64
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
 if [[ -z ${DISPLAY:-} || -z ${DUSKRUN_OWN_DISPLAY:-} ]]; then
   displayfd_file=$(mktemp)
@@ -20,13 +23,13 @@ if [[ -z ${DISPLAY:-} || -z ${DUSKRUN_OWN_DISPLAY:-} ]]; then
 fi
 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  "$wine64" wineboot --init >/dev/null 2>&1 || true
+  "$wine_loader" wineboot --init >/dev/null 2>&1 || true
   # No window manager here: without this wine waits 2 s on every window close.
-  "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+  "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
 fi
 
 wine_session_stop() {
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  "${WINESERVER:-/usr/lib/wine/wineserver}" -k >/dev/null 2>&1 || true
   [[ -n ${DUSKRUN_XVFB_PID:-} ]] && kill "$DUSKRUN_XVFB_PID" 2>/dev/null || true
 }
 trap wine_session_stop EXIT

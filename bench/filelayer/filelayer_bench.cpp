@@ -226,12 +226,13 @@ BENCHMARK(BM_Lookup10000Names)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindEntryFlat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountFlatPack)->Unit(benchmark::kMillisecond);
 
-// Keeps every run's time per iteration so that main can print the ratios.
+// Keeps every run's time per iteration (the median over repetitions) so that
+// main can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
         seconds_[run.run_name.str()] = run.GetAdjustedCPUTime();
       }
     }

@@ -16,6 +16,12 @@ class TimeKeepingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) cpuTime[run.benchmark_name()] = run.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
+  // The median's CPU time when the run had repetitions, else the single run's; 0 when it did not run.
+  double MedianCpuTime(const std::string& name) const {
+    auto found = cpuTime.find(name + "_median");
+    if (found == cpuTime.end()) found = cpuTime.find(name);
+    return found == cpuTime.end() ? 0 : found->second;
+  }
   std::map<std::string, double> cpuTime;  // by benchmark name
 };
 

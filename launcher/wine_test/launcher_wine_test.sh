@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The real duskgate.exe under wine64, driven as a player would: keys and mouse
-# clicks through xdotool, the dialog read by dialog_probe on the same wine
-# desktop, the registry read with wine's own reg, and a stub Duskrun2.exe that
-# records how it was started. The launcher sits in a directory whose name has a
+# The real duskgate.exe under wine (wine64, or the 32-bit wine in its session),
+# driven as a player would: keys and mouse clicks through xdotool, the dialog
+# read by dialog_probe on the same wine desktop, the registry read with wine's
+# own reg, and a stub Duskrun2.exe that records how it was started. The launcher sits in a directory whose name has a
 # space. Every run must end with the launcher's process gone.
 #
 #   launcher_wine_test.sh duskgate.exe dialog_probe.exe stub_game.exe
 #
-# Needs the session of scripts/wine-session.sh. With DUSKRUN_SCREENSHOT_DIR set,
-# saves a PNG of the dialog per language there.
+# Needs the session of scripts/wine-session.sh (wine32-session.sh for win32).
+# With DUSKRUN_SCREENSHOT_DIR set, saves a PNG of the dialog per language there.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -25,12 +25,12 @@ mkdir -p "$game_dir"
 cp "$launcher_exe" "$game_dir/duskgate.exe"
 cp "$stub_exe" "$game_dir/Duskrun2.exe"
 export DUSKRUN_DESKTOP=duskgate-test-$$
-export DUSKRUN_DESKTOP_TIMEOUT=120
 
 source "$root/testsupport/wine_test_checks.sh"
+export DUSKRUN_DESKTOP_TIMEOUT=$((120 * patience))
 state_line() { probe state | sed -n "s/^$1: //p"; }
 dialog_window() { xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | head -1; }
-reset_registry() { "$wine64" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1 || true; }
+reset_registry() { "$wine" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1 || true; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # start <LC_ALL> [environment...]: the launcher in the background, then wait for its dialog.
@@ -40,7 +40,7 @@ start() {
   rm -f "$game_dir/started.txt"
   env LC_ALL="$language" "$@" "$root/scripts/wine-desktop-run.sh" "$game_dir/duskgate.exe" >/dev/null 2>&1 &
   launcher_pid=$!
-  if ! probe wait 90 >/dev/null; then
+  if ! probe wait $((90 * patience)) >/dev/null; then
     check "dialog appears ($language)" "found" "no dialog"
     return 1
   fi
@@ -49,7 +49,7 @@ start() {
 # finish <scenario>: the launcher's process must end by itself.
 finish() {
   local waited=0
-  while kill -0 "$launcher_pid" 2>/dev/null && ((waited < 600)); do
+  while kill -0 "$launcher_pid" 2>/dev/null && ((waited < 600 * patience)); do
     sleep 0.1
     waited=$((waited + 1))
   done
@@ -126,7 +126,7 @@ if start de_DE.UTF-8; then
   finish "Spielen"
   check "Spielen writes three DWORDs" $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x10\nVideoResolution REG_DWORD 0x4000300' \
     "$(registry)"
-  for _ in $(seq 100); do [[ -e $game_dir/started.txt ]] && break; sleep 0.1; done
+  for _ in $(seq $((100 * patience))); do [[ -e $game_dir/started.txt ]] && break; sleep 0.1; done
   check "game started with its full path as command line" \
     "command line: $game_path"$'\n'"module: $game_path" "$(tr -d '\r' <"$game_dir/started.txt" 2>/dev/null)"
 fi
@@ -146,9 +146,9 @@ fi
 
 echo "== French: damaged values are ignored; WM_CLOSE stores nothing"
 reset_registry
-"$wine64" reg add "$key" /v VideoAdapter /t REG_SZ /d 7 /f >/dev/null 2>&1
-"$wine64" reg add "$key" /v VideoResolution /t REG_BINARY /d 0003000400000000 /f >/dev/null 2>&1
-"$wine64" reg add "$key" /v VideoDepth /t REG_DWORD /d 16 /f >/dev/null 2>&1
+"$wine" reg add "$key" /v VideoAdapter /t REG_SZ /d 7 /f >/dev/null 2>&1
+"$wine" reg add "$key" /v VideoResolution /t REG_BINARY /d 0003000400000000 /f >/dev/null 2>&1
+"$wine" reg add "$key" /v VideoDepth /t REG_DWORD /d 16 /f >/dev/null 2>&1
 damaged=$(registry)
 if start fr_FR.UTF-8; then
   check "French captions" "Carte vidéo|Résolution|Profondeur|Jouer|Annuler" "$(captions)"

@@ -28,8 +28,6 @@ using ResourceList = OwnedList<DeviceResource, ListOwnership::kPolymorphic>;
 inline constexpr i32 kStateNotSet = 6666;
 inline constexpr u32 kBatchVertexCapacity = 1000;
 inline constexpr u32 kBatchCommandCapacity = 250;
-// lastError after a failed SetViewport.
-inline constexpr i32 kErrorViewport = 210;
 
 class D3D8Renderer : public Renderer {
  public:

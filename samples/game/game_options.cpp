@@ -27,6 +27,8 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& options
       options.windowed = true;
     } else if (arg == "--damage-preload") {
       options.damagePreload = true;
+    } else if (arg == "--no-message-box") {
+      options.noMessageBox = true;
     } else if (arg == "--test-frames" && hasValue && ParseFrameCount(args[i + 1], options.testFrames)) {
       ++i;
     } else if (arg == "--screenshot" && hasValue && !args[i + 1].empty()) {
@@ -37,6 +39,10 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& options
     }
   }
   return true;
+}
+
+bool ShowsMessageBoxes(const GameOptions& options) {
+  return options.testFrames == 0 && !options.noMessageBox;
 }
 
 std::string ArgumentsAfterProgram(const std::string& commandLine, const std::string& modulePath) {

@@ -6,6 +6,7 @@
 //   --test-frames N       draw N frames (1..100000), save a screenshot, exit 0 only if every step succeeded
 //   --screenshot PATH     where the test mode and F12 save (default Duskrun2-shot.bmp)
 //   --damage-preload      flip a byte of the first preloaded entry after mounting (tests the retry from disk)
+//   --no-message-box      report a failure to start only in the log, never in a message box
 #pragma once
 
 #include <string>
@@ -20,7 +21,13 @@ struct GameOptions {
   int testFrames = 0;  // 0: play until Escape
   std::string screenshot = "Duskrun2-shot.bmp";
   bool damagePreload = false;
+  bool noMessageBox = false;
 };
+
+// Whether a failure to start is shown in a message box as well as logged. A
+// box waits for a click, so runs that must end by themselves (--test-frames,
+// the automated tests) and --no-message-box only log.
+bool ShowsMessageBoxes(const GameOptions& options);
 
 // Applies args in order; false with error naming the first bad one.
 bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& options, std::string& error);

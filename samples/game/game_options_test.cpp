@@ -57,6 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(GameOptionsTest, OnlyARunThatWaitsForThePlayerShowsMessageBoxes) {
+  struct Case {
+    std::vector<std::string> args;
+    bool shows;
+  };
+  for (const Case& c : {Case{{}, true}, Case{{"--windowed", "--screenshot", "a.bmp"}, true},
+                        Case{{"--test-frames", "5"}, false}, Case{{"--no-message-box"}, false},
+                        Case{{"--windowed", "--no-message-box", "--test-frames", "1"}, false}}) {
+    GameOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseGameOptions(c.args, options, error)) << error;
+    EXPECT_EQ(ShowsMessageBoxes(options), c.shows) << testing::PrintToString(c.args);
+  }
+}
+
 TEST(ArgumentsAfterProgram, DropsTheProgramHoweverItIsWritten) {
   const std::string module = "Z:\\Duskrun Games\\Duskrun2.exe";
   struct Case {

@@ -156,7 +156,12 @@ int Run(const GameOptions& options, const std::string& directory) {
   const int height = fullScreen ? static_cast<int>(game.renderer.selected.height) : kWindowHeight;
 
   filelayer::PackRegistry packs;
-  if (!MountSamplePacks(packs, directory, options.damagePreload)) return 1;
+  std::string refusal;
+  if (!MountSamplePacks(packs, directory, options.damagePreload, refusal)) {
+    // Started by the launcher, the game has no console: the player learns why here.
+    if (ShowsMessageBoxes(options)) MessageBoxA(nullptr, refusal.c_str(), "Duskrun 2", MB_OK | MB_ICONERROR);
+    return 1;
+  }
   std::string sceneText;
   if (LoadTextByName(kSceneText, sceneText))
     game.title = sceneText.substr(0, sceneText.find_first_of("\r\n"));

@@ -1,5 +1,8 @@
 #include "samples/game/sample_packs.h"
 
+#include <algorithm>
+
+#include "filelayer/file_error_text.h"
 #include "filelayer/file_settings.h"
 #include "filelayer/pack_mount.h"
 #include "samples/game/game_log.h"
@@ -9,25 +12,36 @@ namespace samplegame {
 namespace {
 
 bool Mount(filelayer::PackRegistry& registry, const std::string& path, const char* mountPath,
-           const filelayer::MountOptions& options) {
+           const filelayer::MountOptions& options, std::string& refusal) {
   if (filelayer::MountPackFile(registry, path.c_str(), mountPath, options) == 1) {
     GameLog("mounted %s at '%s'%s", path.c_str(), mountPath, options.loadToMemory ? " in memory" : "");
     return true;
   }
-  GameLog("pack %s refused (mount error %d)", path.c_str(), registry.mountError);
+  refusal = PackRefusalMessage(path, registry.mountError);
+  GameLog("%s", refusal.c_str());
   return false;
 }
 
 }  // namespace
 
-bool MountSamplePacks(filelayer::PackRegistry& registry, const std::string& gameDirectory,
-                      bool damagePreload) {
+std::string PackRefusalMessage(const std::string& packPath, int32_t mountError) {
+  const bool missing = mountError == filelayer::kMountCannotOpen;
+  // A Windows path names the pack with one kind of separator: "C:\\Game\\packs\\art.pak".
+  std::string shown = packPath;
+  if (shown.find('\\') != std::string::npos) std::replace(shown.begin(), shown.end(), '/', '\\');
+  return "pack " + shown + (missing ? " missing or unreadable" : " refused") + ", mount error " +
+         std::to_string(mountError) + " (" + filelayer::MountErrorText(mountError) +
+         "). The folder packs must stay beside Duskrun2.exe with the files it came with.";
+}
+
+bool MountSamplePacks(filelayer::PackRegistry& registry, const std::string& gameDirectory, bool damagePreload,
+                      std::string& refusal) {
   filelayer::MountOptions art;
   art.preloadNames = {"textures/moon.tga", "textures/lantern.tga"};
   filelayer::MountOptions scene;
   scene.loadToMemory = 1;
-  if (!Mount(registry, gameDirectory + kArtPack, "art", art) ||
-      !Mount(registry, gameDirectory + kScenePack, "scene", scene)) {
+  if (!Mount(registry, gameDirectory + kArtPack, "art", art, refusal) ||
+      !Mount(registry, gameDirectory + kScenePack, "scene", scene, refusal)) {
     return false;
   }
   filelayer::fileLayerSettings.packRegistry = &registry;

@@ -3,6 +3,7 @@
 // into memory. Names the game opens live under the mount paths "art" and "scene".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "filelayer/pack_registry.h"
@@ -20,8 +21,12 @@ inline constexpr const char* kSceneText = "scene/data/scene.txt";
 // Mounts both packs from gameDirectory (ending in a separator) and makes the
 // registry the File layer's. With damagePreload, one byte of the first
 // preloaded entry is flipped afterwards, as a memory fault would. False, with
-// a message logged, when a pack is refused.
-bool MountSamplePacks(filelayer::PackRegistry& registry, const std::string& gameDirectory,
-                      bool damagePreload);
+// a message logged and put in refusal, when a pack is missing or refused.
+bool MountSamplePacks(filelayer::PackRegistry& registry, const std::string& gameDirectory, bool damagePreload,
+                      std::string& refusal);
+
+// What the player is told when packPath did not mount: the pack, the reason
+// and the code, and where the packs belong.
+std::string PackRefusalMessage(const std::string& packPath, int32_t mountError);
 
 }  // namespace samplegame

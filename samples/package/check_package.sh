@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the build directory's ZIP with cpack, unpacks it and checks that it
 # holds exactly the expected files, that its executables are stripped, and
-# that each imports only system DLLs.
+# that each imports only system DLLs. With DUSKRUN_PACKAGE_UNPACK_DIR set, the
+# unpacked files are left there (replacing what was there) for the tests that
+# run them.
 #   check_package.sh <cmake> <build-dir> <objdump> <check_imports.sh> <zip name> <file>...
 set -uo pipefail
 cmake=$1
@@ -24,6 +26,13 @@ if [[ $layout != "$expected" ]]; then
   diff <(printf '%s\n' "$expected") <(printf '%s\n' "$layout")
   status=1
 fi
+# Player texts end every line with CRLF, or old Notepad shows them as one line.
+while IFS= read -r -d '' text; do
+  if grep -q $'[^\r]$' "$text" || grep -q '^$' "$text"; then
+    echo "$(basename "$text"): a line does not end with CRLF"
+    status=1
+  fi
+done < <(find "$work/unpacked" -name '*.txt' -print0)
 for exe in "$work"/unpacked/*.exe; do
   if "$objdump" -h "$exe" | grep -q '\.debug_'; then
     echo "$(basename "$exe"): not stripped"
@@ -32,5 +41,9 @@ for exe in "$work"/unpacked/*.exe; do
   "$check_imports" "$objdump" "$exe" || status=1
   echo "$(basename "$exe"): $(stat -c %s "$exe") bytes"
 done
+if [[ -n ${DUSKRUN_PACKAGE_UNPACK_DIR:-} ]]; then
+  rm -rf "$DUSKRUN_PACKAGE_UNPACK_DIR"
+  cp -r "$work/unpacked" "$DUSKRUN_PACKAGE_UNPACK_DIR" || status=1
+fi
 ((status == 0)) && echo "package OK: $zip"
 exit $status

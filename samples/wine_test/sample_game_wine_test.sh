@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The whole road under wine64: duskgate.exe is driven to choose a resolution and
-# press "Jogar", the sample game Duskrun2.exe starts from the stored values,
-# renders from its mounted packs and saves a screenshot; the registry, the
-# game's log, the screenshot's size and colours at known points are checked.
+# The whole road under wine (wine64, or the 32-bit wine in its session):
+# duskgate.exe is driven to choose a resolution and press "Jogar", the sample
+# game Duskrun2.exe starts from the stored values, renders from its mounted
+# packs and saves a screenshot; the registry, the game's log, the screenshot's
+# size and colours at known points are checked.
 # Then two runs of the game alone: one preloaded entry damaged in memory after
 # mounting (the entry is read again from the pack file), and one entry damaged
 # in the pack file itself (named in the log, a placeholder drawn in its place).
 #
 #   sample_game_wine_test.sh duskgate.exe dialog_probe.exe Duskrun2.exe packs-dir pakforge
 #
-# Needs the session of scripts/wine-session.sh. Started by the launcher, the
-# game runs full screen in the chosen mode (inside the wine virtual desktop,
-# which takes the mode change); the two runs alone are windowed (--windowed).
+# Needs the session of scripts/wine-session.sh (wine32-session.sh for win32).
+# Started by the launcher, the game runs full screen in the chosen mode (inside
+# the wine virtual desktop, which takes the mode change); the two runs alone are
+# windowed (--windowed). DUSKRUN_SAMPLE_MODE (1024x768 or 640x480) and
+# DUSKRUN_SAMPLE_FRAMES shrink the scene where rendering is slow.
 # With DUSKRUN_SCREENSHOT_DIR set, the screenshots are kept there as PNG.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +27,17 @@ pakforge=$(realpath -e "$5") || exit 2
 key='HKCU\Software\QUINTAVOX\Duskrun2\Release'
 screenshots=${DUSKRUN_SCREENSHOT_DIR:-}
 export GALLIUM_DRIVER=softpipe
-frames=60
+# The scene's size and length: the 32-bit run under emulation takes a smaller
+# mode and fewer frames (at least 2: the last one is checked).
+frames=${DUSKRUN_SAMPLE_FRAMES:-60}
+mode=${DUSKRUN_SAMPLE_MODE:-1024x768}
+case $mode in  # the keys that move the resolution list from its default, 800x600
+  1024x768) mode_keys=(Down) ;;
+  640x480) mode_keys=(Up Up) ;;
+  *) echo "DUSKRUN_SAMPLE_MODE: no keys known for $mode" >&2; exit 2 ;;
+esac
+mode_width=${mode%x*} mode_height=${mode#*x}
+mode_value=$(printf '0x%x' $(((mode_width << 16) | mode_height)))
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,9 +47,9 @@ cp "$launcher_exe" "$game_dir/duskgate.exe"
 cp "$game_exe" "$game_dir/Duskrun2.exe"
 cp "$packs"/*.pak "$game_dir/packs/"
 export DUSKRUN_DESKTOP=samplegame-test-$$
-export DUSKRUN_DESKTOP_TIMEOUT=600
 
 source "$root/testsupport/wine_test_checks.sh"
+export DUSKRUN_DESKTOP_TIMEOUT=$((600 * patience))
 
 # near <what> <bmp> <x> <y> <rrggbb> <tolerance>: one pixel's colour within tolerance per channel.
 near() {
@@ -84,17 +97,17 @@ run_game() {
   echo "${PIPESTATUS[0]}"
 }
 
-echo "== duskgate: 1024x768 chosen, \"Jogar\"; the game starts full screen in the stored mode"
-"$wine64" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1
+echo "== duskgate: $mode chosen, \"Jogar\"; the game starts full screen in the stored mode"
+"$wine" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1
 export DUSKRUN2_OPTIONS="--test-frames $frames --screenshot road.bmp"
 LC_ALL=pt_BR.UTF-8 "$root/scripts/wine-desktop-run.sh" "$game_dir/duskgate.exe" >/dev/null 2>&1 &
 launcher_pid=$!
-if probe wait 120 >/dev/null; then
+if probe wait $((120 * patience)) >/dev/null; then
   window=$(xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | head -1)
   timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1
-  xdotool key --delay 200 Tab Tab Tab Down  # from "Jogar" to the resolution list, one size down
+  xdotool key --delay 200 Tab Tab Tab "${mode_keys[@]}"  # from "Jogar" to the resolution list
   sleep 0.5
-  check "1024x768 chosen" "[1024x768]" "$(probe state | sed -n 's/^resolution: //p' | grep -o '\[[^]]*\]')"
+  check "$mode chosen" "[$mode]" "$(probe state | sed -n 's/^resolution: //p' | grep -o '\[[^]]*\]')"
   read -r x y < <(probe where 1000)
   xdotool mousemove "$x" "$y" click 1
 else
@@ -103,15 +116,15 @@ fi
 wait "$launcher_pid"
 unset DUSKRUN2_OPTIONS
 check "\"Jogar\" stores three DWORDs" \
-  $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x20\nVideoResolution REG_DWORD 0x4000300' "$(registry)"
+  $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x20\nVideoResolution REG_DWORD '"$mode_value" "$(registry)"
 log="$game_dir/Duskrun2.log"
-for _ in $(seq 600); do grep -qE '^(sample game|FAILED)' "$log" 2>/dev/null && break; sleep 0.5; done
+for _ in $(seq $((600 * patience))); do grep -qE '^(sample game|FAILED)' "$log" 2>/dev/null && break; sleep 0.5; done
 sed 's/^/    game: /' "$log" 2>/dev/null | tr -d '\r'
 check "game runs full screen in the stored mode" "1" \
-  "$(grep -c '^device: full screen (adapter 0, 1024x768, 32 bits)' "$log" 2>/dev/null)"
+  "$(grep -c "^device: full screen (adapter 0, $mode, 32 bits)" "$log" 2>/dev/null)"
 check "game mounted both packs" "2" "$(grep -c '^mounted ' "$log" 2>/dev/null)"
 check "game finished" "sample game OK" "$(grep -E '^(sample game|FAILED)' "$log" 2>/dev/null | tr -d '\r')"
-scene_checks "road" "$game_dir/road.bmp" 1024 768 E8A33D
+scene_checks "road" "$game_dir/road.bmp" "$mode_width" "$mode_height" E8A33D
 
 echo "== a preloaded entry damaged in memory: one err 23 line, read again from the pack file"
 status=$(run_game --windowed --test-frames $frames --screenshot preload.bmp --damage-preload)

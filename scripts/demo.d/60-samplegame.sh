@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Demo: the whole road: the scene pack goes through pakmill and back, then duskgate.exe starts the sample game, which renders from its packs
+# Demo: the modder's road: names recovered from the scene pack, extract and replace by name, a pakmill round, compact; then duskgate.exe starts the sample game, which renders from its packs
 # With DISPLAY set, the launcher opens there with the real game beside it: choose, press "Jogar", play
 # (Escape quits, F12 saves Duskrun2-shot.bmp). Otherwise the end-to-end wine test drives it in Xvfb and
 # the screenshots land as PNG in build/demo/sample-game/ (road.png: the game started by the launcher,
-# its title read from the regrouped scene pack).
+# its title read from the edited and compacted scene pack).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$here"
@@ -12,23 +12,39 @@ out=build/demo/sample-game
 mkdir -p "$out"
 
 # The packs pakforge made at build time. The scene pack goes the modder's road:
-# pakmill expands it, its text gets a new first line (the title the game shows),
-# pakmill groups it back, and the game reads that pack.
+# its names come back from the pack itself, it is extracted by name, its title
+# (the first line of data/scene.txt, which the game shows) is replaced by name,
+# pakmill regroups it once more, and compact takes the dead space out again.
 packs=$out/packs
-data=$out/scene-data
-rm -rf "$packs" "$data"
-mkdir -p "$packs"
+mod=$out/mod
+rm -rf "$packs" "$mod"
+mkdir -p "$packs" "$mod"
 cp "$build"/samples/packs/*.pak "$packs/"
+pakforge=build/native/tools/pakforge/pakforge
 pakmill=build/native/pakmill/pakmill
-echo "\$ pakmill /E packs/duskrun2_scene.pak scene-data"
-"$pakmill" /E "$packs/duskrun2_scene.pak" "$data" </dev/null | tail -n 1
-text=$(grep -l 'sample host' "$data"/*.dat)
-sed -i '1s/.*/Duskrun 2 - regrouped by pakmill/' "$text"
-echo "(the first line of $(basename "$text") is now: $(head -n 1 "$text"))"
-echo "\$ pakmill /P packs/duskrun2_scene.pak scene-data"
-"$pakmill" /P "$packs/duskrun2_scene.pak" "$data" </dev/null | tail -n 1
-echo "\$ pakforge verify packs/duskrun2_scene.pak"
-build/native/tools/pakforge/pakforge verify "$packs/duskrun2_scene.pak"
+scene=$packs/duskrun2_scene.pak
+step() {
+  echo "\$ $*"
+  "$@"
+}
+step "$pakforge" names "$scene" --out "$mod/scene.names"
+echo "(names recovered: $(tr '\n' ' ' <"$mod/scene.names"))"
+step "$pakforge" extract "$scene" "$mod/tree" --names "$mod/scene.names"
+sed -i '1s/.*/Duskrun 2 - replaced by pakforge/' "$mod/tree/data/scene.txt"
+step "$pakforge" replace "$scene" data/scene.txt "$mod/tree/data/scene.txt"
+before=$(stat -c %s "$scene")
+
+# pakmill's road: the numbered file that list ties to data/scene.txt.
+# The listing's first column is the entry's index, the stem of its numbered file.
+numbered=$("$pakforge" list "$scene" "$mod/scene.names" | awk '$NF == "data/scene.txt" { print $1 ".dat" }')
+"$pakmill" /E "$scene" "$mod/data" </dev/null >/dev/null
+sed -i '1s/.*/Duskrun 2 - regrouped by pakmill/' "$mod/data/$numbered"
+echo "\$ pakmill /P $scene $mod/data   (data/scene.txt is $numbered, its title edited)"
+"$pakmill" /P "$scene" "$mod/data" </dev/null | tail -n 1
+echo "(the pack grew from $before to $(stat -c %s "$scene") bytes)"
+step "$pakforge" compact "$scene"
+echo "(back to $(stat -c %s "$scene") bytes)"
+step "$pakforge" verify "$scene"
 echo
 
 if [[ -n ${DISPLAY:-} ]]; then

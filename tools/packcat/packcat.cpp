@@ -3,50 +3,21 @@
 // first, the disk after) and reports what each open gave.
 //
 //   packcat [--memory] [--preload NAME]... [--cwd DIR] [--print] PACK MOUNT NAME...
+// (options anywhere before "--").
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "filelayer/cz_file.h"
+#include "filelayer/file_error_text.h"
 #include "filelayer/file_settings.h"
 #include "filelayer/pack_mount.h"
 #include "packformat/checksums.h"
+#include "tools/packcat/packcat_arguments.h"
 
 namespace {
-
-struct Arguments {
-  filelayer::MountOptions mount;
-  const char* currentDirectory = nullptr;
-  bool print = false;
-  const char* pack = nullptr;
-  const char* mountPath = nullptr;
-  std::vector<const char*> names;
-};
-
-bool ParseArguments(int argc, char** argv, Arguments& args) {
-  int i = 1;
-  for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
-    if (std::strcmp(argv[i], "--memory") == 0) {
-      args.mount.loadToMemory = 1;
-    } else if (std::strcmp(argv[i], "--print") == 0) {
-      args.print = true;
-    } else if (std::strcmp(argv[i], "--preload") == 0 && i + 1 < argc) {
-      args.mount.preloadNames.push_back(argv[++i]);
-    } else if (std::strcmp(argv[i], "--cwd") == 0 && i + 1 < argc) {
-      args.currentDirectory = argv[++i];
-    } else {
-      return false;
-    }
-  }
-  if (argc - i < 3) return false;
-  args.pack = argv[i];
-  args.mountPath = argv[i + 1];
-  for (i += 2; i < argc; ++i) args.names.push_back(argv[i]);
-  return true;
-}
 
 // Where an open CZFile takes its bytes from. Opened without loadToMemory, a
 // disk file keeps its stream; a pack entry is a sub-file of its pack or, when
@@ -57,7 +28,7 @@ const char* SourceOf(const filelayer::CZFile& file) { return file.stream != null
 bool Report(const char* name, bool print) {
   filelayer::CZFile file;
   if (!file.Open(name, filelayer::kModeRead)) {
-    std::printf("%s: not opened, error %d\n", name, file.error);
+    std::printf("%s: not opened, error %d (%s)\n", name, file.error, filelayer::FileErrorText(file.error));
     return false;
   }
   std::vector<uint8_t> contents(file.size);
@@ -66,7 +37,7 @@ bool Report(const char* name, bool print) {
   for (uint32_t done = 0; done < file.size;) {
     const uint32_t piece = std::min(kPiece, file.size - done);
     if (!file.Read(contents.data() + done, static_cast<int32_t>(piece))) {
-      std::printf("%s: not read, error %d\n", name, file.error);
+      std::printf("%s: not read, error %d (%s)\n", name, file.error, filelayer::FileErrorText(file.error));
       return false;
     }
     done += piece;
@@ -84,9 +55,9 @@ bool Report(const char* name, bool print) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Arguments args;
-  if (!ParseArguments(argc, argv, args)) {
-    std::printf("Usage: packcat [--memory] [--preload NAME]... [--cwd DIR] [--print] PACK MOUNT NAME...\n");
+  packcat::Arguments args;
+  if (!packcat::ParseArguments(argc, argv, args)) {
+    std::fputs(packcat::kUsage, stdout);
     return 2;
   }
   filelayer::PackRegistry registry;
@@ -95,7 +66,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!filelayer::MountPackFile(registry, args.pack, args.mountPath, args.mount)) {
-    std::printf("packcat: %s refused, mount error %d\n", args.pack, registry.mountError);
+    std::printf("packcat: %s refused, mount error %d (%s)\n", args.pack, registry.mountError,
+                filelayer::MountErrorText(registry.mountError));
     return 1;
   }
   filelayer::fileLayerSettings.packRegistry = &registry;

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# pakforge's pack edits against cp of the same pack, each pair timed side by
+# side by hyperfine, reported as the median ratio of times (pakforge / cp):
+#   compact of a pack that is half dead space  vs  cp of that pack   goal <= 1.3
+#   replace of one entry                       vs  cp of the pack    goal <= 1.3
+# and the time of `pakforge names` over the sample game's packs.
+# The data: PAKFORGE_BENCH_FILES files (32) of PAKFORGE_BENCH_MIB MiB (16)
+# each, stored by pakforge build and grouped once by pakmill /P: a pack of
+# 1 GiB with 50 % dead space for compact. Replace works on a pack of twice as
+# many files, 1 GiB with no dead space. PAKFORGE_BENCH_RUNS (5) rounds per pair,
+# PAKFORGE_BENCH_ONLY (all) picks pairs by a word: "compact" or "replace".
+# Everything lives in a temporary folder under TMPDIR and is removed.
+#   PAKFORGE_BENCH_FILES=4 PAKFORGE_BENCH_MIB=1 bench/pakforge_bench.sh   # a quick run
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+files=${PAKFORGE_BENCH_FILES:-32}
+mib=${PAKFORGE_BENCH_MIB:-16}
+runs=${PAKFORGE_BENCH_RUNS:-5}
+only=${PAKFORGE_BENCH_ONLY:-}
+
+cmake --build --preset native --target pakmill pakforge make_bench_tree sample_packs >/dev/null
+bin=$here/build/native
+pakmill=$bin/pakmill/pakmill
+pakforge=$bin/tools/pakforge/pakforge
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pakforge-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+echo "pakforge_bench: $files files of $mib MiB in $work"
+"$bin/bench/make_bench_tree" tree "$files" "$mib"
+"$pakforge" build tree half.pak >/dev/null
+"$pakmill" /E half.pak data >/dev/null
+# Every file grouped back once: the pack doubles, half of it unreferenced.
+"$pakmill" /P half.pak data >/dev/null
+# A pack of twice the files and no dead space, for replace.
+"$bin/bench/make_bench_tree" tree2 $((2 * files)) "$mib"
+"$pakforge" build tree2 full.pak >/dev/null
+replacement=$(cd tree2 && ls | head -n 1)
+cp "tree2/$replacement" new-contents
+rm -rf tree tree2 data
+echo "compact input: $(stat -c %s half.pak) bytes; replace input: $(stat -c %s full.pak) bytes"
+sync
+
+# shellcheck source=bench/side_by_side.sh
+source "$here/bench/side_by_side.sh"
+
+# Both start from the pack with dead space, restored before every run.
+compact_peer='cp work.pak copy.pak'
+compare "compact (1/2 dead space) vs cp of the pack" 1.3 "cp half.pak work.pak && rm -f copy.pak && sync" \
+  "$pakforge compact work.pak > /dev/null" "$compact_peer"
+compare "replace of one entry vs cp of the pack" 1.3 "rm -f copy.pak && sync" \
+  "$pakforge replace full.pak $replacement new-contents > /dev/null" 'cp full.pak copy.pak'
+
+echo
+echo "pakforge / cp, median of $runs rounds ($files x $mib MiB with as much dead space; $((2 * files)) x $mib MiB):"
+printf '%s\n' "${results[@]}"
+
+echo
+echo "pakforge names over the sample game's packs (no names file):"
+for pack in "$bin"/samples/packs/*.pak; do
+  "$pakforge" names "$pack" 2>&1 >/dev/null | sed 's/^pakforge: //'
+done
+hyperfine --style basic --warmup 2 --runs 20 \
+  "for p in $bin/samples/packs/*.pak; do $pakforge names \$p >/dev/null 2>&1; done" | grep -E 'Time|Range'

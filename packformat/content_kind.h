@@ -1,0 +1,35 @@
+// What an entry's contents are, guessed from their first bytes: the listing
+// shows it and extract picks a file extension by it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace packformat {
+
+enum class ContentKind {
+  kTga,        // a Truevision TGA image (header fields in range)
+  kBmp,        // a Windows bitmap ("BM" and a known info header size)
+  kText,       // printable text: no NUL, no control bytes but tab, CR, LF, FF
+  kLzoPacked,  // an LZO1X stream whose start decodes to nothing
+  kUnknown,    // anything else, the empty file among them
+};
+
+// How many first bytes a caller should pass at most; fewer are fine.
+inline constexpr size_t kSniffLength = 256;
+
+// The kind of the contents that begin with firstBytes. With compressed set,
+// firstBytes are the first stored bytes of an LZO1X stream: the part of the
+// contents they decode to is sniffed, and a stream whose start decodes to
+// nothing is kLzoPacked.
+ContentKind SniffContent(std::span<const uint8_t> firstBytes, bool compressed);
+
+// "tga", "bmp", "text", "lzo", "unknown".
+const char* ContentKindName(ContentKind kind);
+
+// The extension a file of that kind gets, without the dot: "tga", "bmp",
+// "txt", "lzo", "dat" (what pakmill uses for every file).
+const char* ContentKindExtension(ContentKind kind);
+
+}  // namespace packformat

@@ -1,0 +1,312 @@
+#include "packformat/pack_edit.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "packformat/checksums.h"
+#include "packformat/lzo_codec.h"
+#include "packformat/pack_verify.h"
+#include "packformat/stream_position.h"
+
+namespace packformat {
+namespace {
+
+constexpr size_t kCopyChunk = size_t{4} << 20;
+constexpr uint64_t kLargestPack = 0xFFFFFFFFu;
+
+std::string LowerPath(std::string_view path) {
+  std::string lower = LowerAscii(path);
+  std::replace(lower.begin(), lower.end(), '\\', '/');
+  while (!lower.empty() && lower.back() == '/') lower.pop_back();
+  return lower;
+}
+
+// The new stored bytes of entry `index` and its sizes, kind and dataSum.
+bool SetNewContents(EditPlan& plan, uint32_t index, std::vector<uint8_t> contents, bool compress,
+                    std::string& error) {
+  if (contents.size() > kLargestPack) {
+    error = "the new contents are larger than a pack can hold";
+    return false;
+  }
+  PackEntry& entry = plan.entries[index];
+  entry.unpackedSize = static_cast<uint32_t>(contents.size());
+  entry.flags = 0;
+  entry.reserved = 0;
+  entry.preloadSlot = 0;
+  if (compress && !contents.empty()) {
+    std::vector<uint8_t> packed = Lzo1x1Compress(contents.data(), contents.size());
+    if (packed.size() < contents.size()) {
+      contents = std::move(packed);
+      entry.flags = kFlagCompressed;
+    }
+  }
+  entry.storedSize = static_cast<uint32_t>(contents.size());
+  entry.dataSum = Summ(contents.data(), contents.size());
+  plan.sources[index] = {.fromOldPack = false};
+  plan.newEntry = index;
+  plan.newContents = std::move(contents);
+  return true;
+}
+
+// Inserts entry at position; every directory's firstChild at or after it moves up.
+void InsertEntry(EditPlan& plan, uint32_t position, const PackEntry& entry) {
+  for (PackEntry& other : plan.entries) {
+    if (IsDirectory(other) && other.firstChild >= position) ++other.firstChild;
+  }
+  if (plan.newEntry != kNoEntry && plan.newEntry >= position) ++plan.newEntry;
+  plan.entries.insert(plan.entries.begin() + position, entry);
+  plan.sources.insert(plan.sources.begin() + position, EntrySource{});
+}
+
+// Adds a child to directory `parent` at the end of its range (a childless
+// directory gets its range at the end of the directory) and returns its index.
+uint32_t AddChild(EditPlan& plan, uint32_t parent, const PackEntry& child) {
+  const PackEntry& directory = plan.entries[parent];
+  const auto position = directory.childCount == 0 ? static_cast<uint32_t>(plan.entries.size())
+                                                  : directory.firstChild + directory.childCount;
+  InsertEntry(plan, position, child);
+  PackEntry& grown = plan.entries[parent];
+  if (grown.childCount == 0) grown.firstChild = position;
+  ++grown.childCount;
+  return position;
+}
+
+void MarkSubtree(const std::vector<PackEntry>& entries, uint32_t index, std::vector<bool>& removed) {
+  std::vector<uint32_t> pending{index};
+  while (!pending.empty()) {
+    const uint32_t current = pending.back();
+    pending.pop_back();
+    if (removed[current]) continue;
+    removed[current] = true;
+    const PackEntry& entry = entries[current];
+    if (!IsDirectory(entry)) continue;
+    for (uint64_t child = entry.firstChild; child < uint64_t{entry.firstChild} + entry.childCount; ++child)
+      pending.push_back(static_cast<uint32_t>(child));
+  }
+}
+
+bool ReadExactly(std::FILE* in, uint8_t* bytes, size_t length) {
+  return std::fread(bytes, 1, length, in) == length;
+}
+
+}  // namespace
+
+bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error) {
+  uint8_t headerBytes[kHeaderSize];
+  if (fileLength < kHeaderSize) {
+    error = DescribeVerifyProblem({VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, fileLength});
+    return false;
+  }
+  if (SeekStream(in, 0, SEEK_SET) != 0 || !ReadExactly(in, headerBytes, kHeaderSize)) {
+    error = "cannot read the header";
+    return false;
+  }
+  plan = EditPlan{};
+  plan.header = DecodeHeader(headerBytes);
+  if (CheckDirectoryFit(fileLength, plan.header.entryCount) != DirectoryFit::kFits) {
+    error = DescribeVerifyProblem(
+        {VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount), fileLength});
+    return false;
+  }
+  std::vector<uint8_t> directory(size_t{kEntrySize} * plan.header.entryCount);
+  if (!ReadExactly(in, directory.data(), directory.size())) {
+    error = "cannot read the directory";
+    return false;
+  }
+  plan.entries = DecodeEntries(directory);
+  if (plan.entries.empty() || !IsDirectory(plan.entries[0])) {
+    error = "entry 00000000: not the root directory";
+    return false;
+  }
+  const std::vector<PackProblem> problems = FindDirectoryProblems(plan.entries, fileLength);
+  if (!problems.empty()) {
+    error = DescribeProblem(problems.front());
+    return false;
+  }
+  plan.sources.resize(plan.entries.size());
+  for (size_t i = 0; i < plan.entries.size(); ++i) {
+    const PackEntry& entry = plan.entries[i];
+    if (!IsDirectory(entry))
+      plan.sources[i] = {.oldOffset = entry.dataOffset, .length = BytesReadFrom(entry)};
+  }
+  return true;
+}
+
+bool PlanReplace(EditPlan& plan, std::string_view path, std::vector<uint8_t> contents, std::string& error) {
+  const uint32_t index = FindEntry(plan.entries, LowerPath(path));
+  if (index == kNoEntry || LowerPath(path).empty()) {
+    error = "no file " + std::string(path) + " in the pack";
+    return false;
+  }
+  if (IsDirectory(plan.entries[index])) {
+    error = std::string(path) + " is a directory in the pack";
+    return false;
+  }
+  const bool compress = EntryKind(plan.entries[index]) == kKindCompressed;
+  return SetNewContents(plan, index, std::move(contents), compress, error);
+}
+
+bool PlanAdd(EditPlan& plan, std::string_view path, std::vector<uint8_t> contents, bool compress,
+             std::string& error) {
+  const std::string lower = LowerPath(path);
+  uint32_t current = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t separator = lower.find('/', start);
+    const std::string_view component = std::string_view(lower).substr(start, separator - start);
+    if (component.empty() || component == "." || component == "..") {
+      error = "cannot add " + std::string(path) + ": empty, '.' or '..' name component";
+      return false;
+    }
+    const uint32_t found = ScanChildren(plan.entries, plan.entries[current], NameCrc(component));
+    const bool last = separator == std::string::npos;
+    if (found != kNoEntry && (last || !IsDirectory(plan.entries[found]))) {
+      error = "cannot add " + std::string(path) + ": " + std::string(path).substr(0, separator) +
+              " is already in the pack";
+      return false;
+    }
+    PackEntry entry{};
+    entry.nameCrc = NameCrc(component);
+    if (last) {
+      const uint32_t added = AddChild(plan, current, entry);
+      return SetNewContents(plan, added, std::move(contents), compress, error);
+    }
+    if (found != kNoEntry) {
+      current = found;
+    } else {
+      entry.flags = kFlagDirectory;
+      current = AddChild(plan, current, entry);
+    }
+    start = separator + 1;
+  }
+}
+
+bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error) {
+  const std::string lower = LowerPath(path);
+  const uint32_t index = lower.empty() ? kNoEntry : FindEntry(plan.entries, lower);
+  if (index == kNoEntry) {
+    error = "no entry " + std::string(path) + " in the pack";
+    return false;
+  }
+  std::vector<bool> removed(plan.entries.size(), false);
+  MarkSubtree(plan.entries, index, removed);
+  // keptBefore[i]: the new index of old index i (or of the next kept entry).
+  std::vector<uint32_t> keptBefore(plan.entries.size() + 1, 0);
+  for (size_t i = 0; i < plan.entries.size(); ++i) keptBefore[i + 1] = keptBefore[i] + (removed[i] ? 0 : 1);
+  EditPlan kept;
+  kept.header = plan.header;
+  for (size_t i = 0; i < plan.entries.size(); ++i) {
+    if (removed[i]) continue;
+    PackEntry entry = plan.entries[i];
+    if (IsDirectory(entry)) {
+      const uint32_t first = std::min<uint32_t>(entry.firstChild, static_cast<uint32_t>(plan.entries.size()));
+      const uint32_t end =
+          first + std::min<uint32_t>(entry.childCount, static_cast<uint32_t>(plan.entries.size()) - first);
+      entry.firstChild = keptBefore[first];
+      entry.childCount = keptBefore[end] - keptBefore[first];
+    }
+    kept.entries.push_back(entry);
+    kept.sources.push_back(plan.sources[i]);
+  }
+  if (plan.newEntry != kNoEntry && !removed[plan.newEntry]) {
+    kept.newEntry = keptBefore[plan.newEntry];
+    kept.newContents = std::move(plan.newContents);
+  }
+  plan = std::move(kept);
+  return true;
+}
+
+bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error,
+                     const std::function<void(uint64_t bytes)>& advance) {
+  // Lay out the data in entry order; a range that several entries share is
+  // written once.
+  std::vector<PackEntry> entries = plan.entries;
+  struct Copy {
+    uint64_t oldOffset;
+    uint64_t newOffset;
+    uint64_t length;
+  };
+  std::vector<Copy> copies;
+  std::map<std::pair<uint64_t, uint32_t>, uint64_t> placed;
+  uint64_t end = DirectoryEnd(static_cast<uint32_t>(entries.size()));
+  uint64_t newContentsOffset = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (IsDirectory(entries[i])) continue;
+    const EntrySource& source = plan.sources[i];
+    uint64_t offset = end;
+    if (!source.fromOldPack) {
+      newContentsOffset = end;
+      end += plan.newContents.size();
+    } else if (source.length > 0) {
+      const auto [at, inserted] = placed.try_emplace({source.oldOffset, source.length}, end);
+      offset = at->second;
+      if (inserted) {
+        // Ranges that neighbour each other in both packs become one copy.
+        Copy* last = copies.empty() ? nullptr : &copies.back();
+        if (last != nullptr && last->oldOffset + last->length == source.oldOffset &&
+            last->newOffset + last->length == end)
+          last->length += source.length;
+        else
+          copies.push_back({source.oldOffset, end, source.length});
+        end += source.length;
+      }
+    }
+    if (end > kLargestPack) {
+      error = "the new pack would pass 4 GiB";
+      return false;
+    }
+    entries[i].dataOffset = static_cast<uint32_t>(offset);
+  }
+
+  std::vector<uint8_t> head(DirectoryEnd(static_cast<uint32_t>(entries.size())));
+  for (size_t i = 0; i < entries.size(); ++i)
+    EncodeEntry(entries[i], head.data() + kHeaderSize + kEntrySize * i);
+  PackHeader header = plan.header;
+  header.entryCount = static_cast<uint32_t>(entries.size());
+  header.directoryCrc = Crc32(head.data() + kHeaderSize, head.size() - kHeaderSize);
+  EncodeHeader(header, head.data());
+  if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) {
+    error = "cannot write the directory";
+    return false;
+  }
+
+  // The copies and the new contents, in the order laid out above.
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kCopyChunk, end)));
+  uint64_t written = head.size();
+  size_t nextCopy = 0;
+  bool newContentsWritten = plan.newEntry == kNoEntry;
+  while (written < end) {
+    if (!newContentsWritten && written == newContentsOffset) {
+      if (std::fwrite(plan.newContents.data(), 1, plan.newContents.size(), out) != plan.newContents.size()) {
+        error = "cannot write the new contents";
+        return false;
+      }
+      written += plan.newContents.size();
+      newContentsWritten = true;
+      continue;
+    }
+    const Copy& copy = copies[nextCopy++];
+    if (SeekStream(in, static_cast<int64_t>(copy.oldOffset), SEEK_SET) != 0) {
+      error = "cannot seek in the pack";
+      return false;
+    }
+    for (uint64_t left = copy.length; left > 0;) {
+      const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+      if (!ReadExactly(in, buffer.data(), chunk)) {
+        error = "cannot read the pack";
+        return false;
+      }
+      if (std::fwrite(buffer.data(), 1, chunk, out) != chunk) {
+        error = "cannot write the new pack";
+        return false;
+      }
+      left -= chunk;
+      if (advance) advance(chunk);
+    }
+    written += copy.length;
+  }
+  return true;
+}
+
+}  // namespace packformat

@@ -1,0 +1,67 @@
+// Editing an existing pack into a new one with no unreferenced bytes: compact,
+// replace one file's contents, add a file, remove an entry.
+//
+// An edit is planned on the directory alone (EditPlan), then written in one
+// pass: header, directory, and every file's bytes in entry order, copied from
+// the old pack in chunks or taken from the new contents. Stored bytes of the
+// entries an edit leaves alone are copied exactly (a compressed stream is not
+// decoded and encoded again), and entries that shared one range of bytes still
+// share one copy of it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "packformat/pack_format.h"
+#include "packformat/pack_tree.h"
+
+namespace packformat {
+
+// Where one entry's stored bytes come from in the new pack.
+struct EntrySource {
+  bool fromOldPack = true;  // copied from the old pack; else the plan's newContents
+  uint64_t oldOffset = 0;   // in the old pack
+  uint32_t length = 0;      // bytes to copy (BytesReadFrom the old entry)
+};
+
+struct EditPlan {
+  PackHeader header{};
+  std::vector<PackEntry> entries;
+  std::vector<EntrySource> sources;  // one per entry; unused for directories
+  uint32_t newEntry = kNoEntry;      // the entry whose bytes are newContents, if any
+  std::vector<uint8_t> newContents;  // stored bytes: compressed when the entry is
+};
+
+// Reads header and directory of the pack open in `in` (of length fileLength)
+// and plans a compact: the same entries, their bytes copied. Fails with one
+// line, worded as verify words it, when the pack's header, directory, child
+// ranges or data ranges do not fit, or entry 0 is not a directory.
+bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error);
+
+// Gives the file at path (Windows-1252 bytes, '/' separated, any A-Z case)
+// new contents, keeping every index. When the file was compressed, the new
+// contents are stored as LZO1X-1 if that is smaller.
+bool PlanReplace(EditPlan& plan, std::string_view path, std::vector<uint8_t> contents, std::string& error);
+
+// Adds a file at path with the given contents (stored, or LZO1X-1 when
+// compress is set and that is smaller), creating missing parent directories.
+// Entries after the insertion points move up by one each.
+bool PlanAdd(EditPlan& plan, std::string_view path, std::vector<uint8_t> contents, bool compress,
+             std::string& error);
+
+// Removes the entry at path, with everything below it when it is a
+// directory. Entries after it move down.
+bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error);
+
+// Writes the planned pack to out, reading copied bytes from in. Data offsets
+// and directoryCrc are set here; fails with one line when reading or writing
+// fails or the pack would pass 4 GiB. advance, when given, hears of every
+// piece of copied bytes.
+bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error,
+                     const std::function<void(uint64_t bytes)>& advance = {});
+
+}  // namespace packformat

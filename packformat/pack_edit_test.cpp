@@ -1,0 +1,305 @@
+#include "packformat/pack_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "packformat/checksums.h"
+#include "packformat/lzo_codec.h"
+#include "packformat/pack_tree.h"
+#include "packformat/pack_verify.h"
+#include "packformat/pack_writer.h"
+
+namespace packformat {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
+
+Bytes Repeated(std::string_view text, int times) {
+  Bytes bytes;
+  for (int i = 0; i < times; ++i) bytes.insert(bytes.end(), text.begin(), text.end());
+  return bytes;
+}
+
+Bytes Noise(size_t length) {
+  Bytes bytes(length);
+  uint32_t state = 99;
+  for (uint8_t& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 16);
+  }
+  return bytes;
+}
+
+// root (0): maps/ (1), readme.txt (2), textures/ (3); maps: level1.map (4);
+// textures: floor.bmp (5), sky.tga (6). Compressed where LZO1X-1 shrinks.
+Bytes BasePack() {
+  Bytes pack;
+  std::string error;
+  EXPECT_TRUE(BuildPack({{"maps/level1.map", false, Noise(300)},
+                         {"readme.txt", false, Text("read me")},
+                         {"textures/floor.bmp", false, Repeated("floor ", 200)},
+                         {"textures/sky.tga", false, Repeated("sky ", 500)}},
+                        {.compress = true}, pack, error))
+      << error;
+  return pack;
+}
+
+std::FILE* TempWith(const Bytes& bytes) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fflush(file);
+  return file;
+}
+
+Bytes ReadAll(std::FILE* file) {
+  Bytes bytes;
+  std::rewind(file);
+  uint8_t chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  return bytes;
+}
+
+// Plans a compact of pack, applies edit to the plan, writes the new pack.
+Bytes Edit(const Bytes& pack, const std::function<bool(EditPlan&, std::string&)>& edit, std::string& error) {
+  std::FILE* in = TempWith(pack);
+  std::FILE* out = std::tmpfile();
+  EditPlan plan;
+  Bytes result;
+  if (PlanCompact(in, pack.size(), plan, error) && edit(plan, error) && WriteEditedPack(plan, in, out, error))
+    result = ReadAll(out);
+  std::fclose(in);
+  std::fclose(out);
+  return result;
+}
+
+Bytes EditOrFail(const Bytes& pack, const std::function<bool(EditPlan&, std::string&)>& edit) {
+  std::string error;
+  Bytes result = Edit(pack, edit, error);
+  EXPECT_FALSE(result.empty()) << error;
+  const VerifyReport report = VerifyPack(result);
+  EXPECT_TRUE(report.problems.empty()) << DescribeVerifyProblem(report.problems.front());
+  return result;
+}
+
+// The contents of the file at path, decoded; empty when not found.
+Bytes ContentsOf(const Bytes& pack, std::string_view path) {
+  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  const uint32_t index = FindEntry(entries, path);
+  if (index == kNoEntry) return {};
+  const PackEntry& entry = entries[index];
+  if (!IsCompressed(entry))
+    return Bytes(pack.begin() + entry.dataOffset, pack.begin() + entry.dataOffset + entry.unpackedSize);
+  Bytes decoded(entry.unpackedSize);
+  size_t length = 0;
+  EXPECT_TRUE(Lzo1xDecompress(pack.data() + entry.dataOffset, entry.storedSize, decoded.data(),
+                              decoded.size(), &length));
+  return decoded;
+}
+
+Bytes StoredBytesOf(const Bytes& pack, uint32_t index) {
+  const PackEntry entry = EntryAt(pack, index);
+  return Bytes(pack.begin() + entry.dataOffset, pack.begin() + entry.dataOffset + entry.storedSize);
+}
+
+const char* const kFiles[] = {"maps/level1.map", "readme.txt", "textures/floor.bmp", "textures/sky.tga"};
+
+// What pakmill /P does to an entry: the file appended stored at the end, the
+// entry pointed at it, the old bytes left behind.
+void GroupLikePakmill(Bytes& pack, uint32_t index, const Bytes& contents) {
+  PackEntry entry = EntryAt(pack, index);
+  entry.flags = 0;
+  entry.dataOffset = static_cast<uint32_t>(pack.size());
+  entry.unpackedSize = entry.storedSize = static_cast<uint32_t>(contents.size());
+  entry.dataSum = Summ(contents.data(), contents.size());
+  pack.insert(pack.end(), contents.begin(), contents.end());
+  SetEntryAt(pack, index, entry);
+  RefreshDirectoryCrc(pack);
+}
+
+TEST(CompactTest, DropsDeadSpaceKeepingEveryEntryAndItsStoredBytes) {
+  const Bytes base = BasePack();
+  Bytes grown = base;
+  // Rounds of regrouping a stored file with the same contents.
+  for (int round = 0; round < 4; ++round) GroupLikePakmill(grown, 2, Text("read me"));
+  ASSERT_GT(grown.size(), base.size());
+  const Bytes compacted = EditOrFail(grown, [](EditPlan&, std::string&) { return true; });
+  EXPECT_EQ(compacted, base);
+
+  // Entries sharing one range of bytes keep sharing one copy.
+  Bytes shared = base;
+  PackEntry floor = EntryAt(shared, 5);
+  const PackEntry sky = EntryAt(shared, 6);
+  floor.dataOffset = sky.dataOffset;
+  floor.storedSize = sky.storedSize;
+  floor.unpackedSize = sky.unpackedSize;
+  floor.dataSum = sky.dataSum;
+  SetEntryAt(shared, 5, floor);
+  RefreshDirectoryCrc(shared);
+  const Bytes compactedShared = EditOrFail(shared, [](EditPlan&, std::string&) { return true; });
+  EXPECT_EQ(compactedShared.size(), base.size() - EntryAt(base, 5).storedSize);
+  EXPECT_EQ(ContentsOf(compactedShared, "textures/floor.bmp"), ContentsOf(base, "textures/sky.tga"));
+}
+
+struct ReplaceCase {
+  const char* name;
+  const char* path;
+  Bytes contents;
+  uint8_t expectedFlags;
+};
+
+TEST(ReplaceTest, NewContentsAtTheSameIndexOthersUntouched) {
+  const ReplaceCase cases[] = {
+      {"compressed stays compressed when smaller", "textures/sky.tga", Repeated("dusk ", 300),
+       kFlagCompressed},
+      {"compressed becomes stored when LZO1X-1 does not shrink it", "textures/sky.tga", Noise(500), 0},
+      {"stored stays stored", "readme.txt", Repeated("read ", 300), 0},
+      {"empty contents", "TEXTURES/Floor.BMP", {}, 0},
+  };
+  const Bytes base = BasePack();
+  for (const ReplaceCase& c : cases) {
+    const Bytes replaced = EditOrFail(base, [&c](EditPlan& plan, std::string& error) {
+      return PlanReplace(plan, c.path, c.contents, error);
+    });
+    const uint32_t index = FindEntry(DecodeDirectory(base), LowerAscii(c.path));
+    EXPECT_EQ(EntryAt(replaced, index).flags, c.expectedFlags) << c.name;
+    EXPECT_EQ(ContentsOf(replaced, LowerAscii(c.path)), c.contents) << c.name;
+    for (uint32_t i = 0; i < HeaderOf(base).entryCount; ++i) {
+      EXPECT_EQ(EntryAt(replaced, i).nameCrc, EntryAt(base, i).nameCrc) << c.name;
+      if (i != index && !IsDirectory(EntryAt(base, i))) {
+        EXPECT_EQ(StoredBytesOf(replaced, i), StoredBytesOf(base, i)) << c.name;
+      }
+    }
+  }
+}
+
+struct AddCase {
+  const char* name;
+  const char* path;
+  bool compress;
+  uint32_t expectedEntryCount;
+};
+
+TEST(AddTest, NewFileFoundByNameEveryOtherEntryStillFound) {
+  const AddCase cases[] = {
+      {"into an existing folder", "textures/moon.tga", false, 8},
+      {"into the root", "credits.txt", true, 8},
+      {"with two new folders", "sounds/ambient/wind.wav", true, 10},
+      {"into a folder reached by another case", "MAPS/level2.map", false, 8},
+  };
+  const Bytes base = BasePack();
+  const Bytes contents = Repeated("new file ", 100);
+  for (const AddCase& c : cases) {
+    const Bytes added = EditOrFail(base, [&](EditPlan& plan, std::string& error) {
+      return PlanAdd(plan, c.path, contents, c.compress, error);
+    });
+    EXPECT_EQ(HeaderOf(added).entryCount, c.expectedEntryCount) << c.name;
+    EXPECT_EQ(ContentsOf(added, LowerAscii(c.path)), contents) << c.name;
+    EXPECT_EQ(IsCompressed(EntryAt(added, FindEntry(DecodeDirectory(added), LowerAscii(c.path)))), c.compress)
+        << c.name;
+    for (const char* file : kFiles)
+      EXPECT_EQ(ContentsOf(added, file), ContentsOf(base, file)) << c.name << " " << file;
+  }
+}
+
+struct RemoveCase {
+  const char* name;
+  const char* path;
+  std::vector<const char*> gone;
+  uint32_t expectedEntryCount;
+};
+
+TEST(RemoveTest, EntryAndItsSubtreeGoTheRestStillFound) {
+  const RemoveCase cases[] = {
+      {"a file", "readme.txt", {"readme.txt"}, 6},
+      {"the last file of a folder", "maps/level1.map", {"maps/level1.map"}, 6},
+      {"a folder with its files", "Textures/", {"textures", "textures/floor.bmp", "textures/sky.tga"}, 4},
+  };
+  const Bytes base = BasePack();
+  for (const RemoveCase& c : cases) {
+    const Bytes removed = EditOrFail(
+        base, [&c](EditPlan& plan, std::string& error) { return PlanRemove(plan, c.path, error); });
+    EXPECT_EQ(HeaderOf(removed).entryCount, c.expectedEntryCount) << c.name;
+    const std::vector<PackEntry> entries = DecodeDirectory(removed);
+    for (const char* path : c.gone) EXPECT_EQ(FindEntry(entries, path), kNoEntry) << c.name << " " << path;
+    for (const char* file : kFiles) {
+      if (FindEntry(entries, file) != kNoEntry) {
+        EXPECT_EQ(ContentsOf(removed, file), ContentsOf(base, file)) << c.name;
+      }
+    }
+  }
+}
+
+struct RefusedCase {
+  const char* name;
+  std::function<bool(EditPlan&, std::string&)> edit;
+  const char* message;
+};
+
+TEST(EditTest, RefusesNamesThatDoNotFit) {
+  const RefusedCase cases[] = {
+      {"replace a missing file",
+       [](EditPlan& p, std::string& e) { return PlanReplace(p, "nope.txt", {}, e); },
+       "no file nope.txt in the pack"},
+      {"replace a folder", [](EditPlan& p, std::string& e) { return PlanReplace(p, "maps", {}, e); },
+       "maps is a directory in the pack"},
+      {"replace the root", [](EditPlan& p, std::string& e) { return PlanReplace(p, "", {}, e); },
+       "no file  in the pack"},
+      {"add an existing file",
+       [](EditPlan& p, std::string& e) { return PlanAdd(p, "README.txt", {}, false, e); },
+       "cannot add README.txt: README.txt is already in the pack"},
+      {"add below a file",
+       [](EditPlan& p, std::string& e) { return PlanAdd(p, "readme.txt/x", {}, false, e); },
+       "cannot add readme.txt/x: readme.txt is already in the pack"},
+      {"add with '..'", [](EditPlan& p, std::string& e) { return PlanAdd(p, "maps/../x", {}, false, e); },
+       "cannot add maps/../x: empty, '.' or '..' name component"},
+      {"remove a missing entry", [](EditPlan& p, std::string& e) { return PlanRemove(p, "maps/none", e); },
+       "no entry maps/none in the pack"},
+      {"remove the root", [](EditPlan& p, std::string& e) { return PlanRemove(p, "/", e); },
+       "no entry / in the pack"},
+  };
+  for (const RefusedCase& c : cases) {
+    std::string error;
+    EXPECT_TRUE(Edit(BasePack(), c.edit, error).empty()) << c.name;
+    EXPECT_EQ(error, c.message) << c.name;
+  }
+}
+
+TEST(CompactTest, RefusesPacksItCannotReadWhole) {
+  const Bytes base = BasePack();
+  Bytes pastEnd = base;
+  PackEntry sky = EntryAt(pastEnd, 6);
+  sky.dataOffset = static_cast<uint32_t>(base.size());
+  SetEntryAt(pastEnd, 6, sky);
+  Bytes rootIsFile = base;
+  PackEntry root = EntryAt(rootIsFile, 0);
+  root.flags = 0;
+  SetEntryAt(rootIsFile, 0, root);
+  const struct {
+    Bytes pack;
+    const char* message;
+  } cases[] = {
+      {Text("not a pack"), "header: the pack is 10 bytes, shorter than the header"},
+      {Bytes(base.begin(), base.begin() + 40),
+       "header: the directory needs 184 bytes, the pack has 40"},
+      {pastEnd, "entry 00000006: data range passes the end of the pack"},
+      {rootIsFile, "entry 00000000: not the root directory"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_TRUE(Edit(
+                    c.pack, [](EditPlan&, std::string&) { return true; }, error)
+                    .empty())
+        << c.message;
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace packformat

@@ -1,0 +1,26 @@
+// pakforge add <pack> <name> <file> [--compress]
+#include <cstdio>
+
+#include "tools/pakforge/commands.h"
+#include "tools/pakforge/pack_rewrite.h"
+
+namespace pakforge {
+
+int RunAdd(const Invocation& invocation) {
+  std::string name;
+  std::string error;
+  std::vector<uint8_t> contents;
+  if (!PackNameFromUtf8(invocation.operands[1], name, error) ||
+      !ReadNewContents(invocation.operands[2], contents, error)) {
+    return Fail(error);
+  }
+  const bool compress = invocation.Has("--compress");
+  const int status = RewritePack(
+      PathFromUtf8(invocation.operands[0]), [&](packformat::EditPlan& plan, std::string& planError) {
+        return packformat::PlanAdd(plan, name, std::move(contents), compress, planError);
+      });
+  if (status == kExitSuccess) std::puts(kNumberingChanged);
+  return status;
+}
+
+}  // namespace pakforge

@@ -1,0 +1,188 @@
+// pakforge extract <pack> <dir> [--names <tree>|<names-file>] [--force]
+//
+// Every path is decided and checked, and every LZO1X stream decoded, before
+// the first byte is written: a name that would leave <dir>, name a device,
+// pass through a symbolic link or overwrite a file without --force, and a
+// stream that does not decode, stop the run with nothing written.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "packformat/checksums.h"
+#include "packformat/content_kind.h"
+#include "packformat/extract_path.h"
+#include "packformat/lzo_codec.h"
+#include "packformat/name_encoding.h"
+#include "packformat/pack_listing.h"
+#include "packformat/pack_tree.h"
+#include "packformat/pack_verify.h"
+#include "packformat/pack_writer.h"
+#include "tools/pakforge/commands.h"
+#include "tools/pakforge/names_source.h"
+#include "tools/pakforge/replace_file.h"
+
+namespace pakforge {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace packformat;
+
+struct Output {
+  uint32_t index;
+  std::string path;  // Windows-1252, relative to the target folder
+  bool named;
+};
+
+std::string FormatIndex(uint32_t index) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08" PRIx32, index);
+  return text;
+}
+
+// An LZO1X stream cannot grow more than 255-fold; a larger claim is damage.
+bool ClaimsTooMuch(const PackEntry& entry) {
+  return entry.unpackedSize > uint64_t{entry.storedSize} * 256 + 1024;
+}
+
+std::span<const uint8_t> StoredBytes(std::span<const uint8_t> pack, const PackEntry& entry) {
+  return pack.subspan(entry.dataOffset, IsCompressed(entry) ? entry.storedSize : entry.unpackedSize);
+}
+
+std::string ExtensionOf(std::span<const uint8_t> pack, const PackEntry& entry) {
+  const std::span<const uint8_t> stored = StoredBytes(pack, entry);
+  return ContentKindExtension(
+      SniffContent(stored.first(std::min(stored.size(), kSniffLength)), IsCompressed(entry)));
+}
+
+// Refuses a target that exists (a file without --force, or anything that is
+// neither a file nor a folder) or lies below a symbolic link inside root.
+bool CheckTarget(const fs::path& root, const std::string& relative, bool isDirectory, bool force,
+                 std::string& error) {
+  fs::path at = root;
+  const fs::path target = root / PathFromUtf8(Windows1252ToUtf8(relative));
+  for (const fs::path& component : target.lexically_relative(root)) {
+    at /= component;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(at, ec);
+    if (!fs::exists(status)) return true;
+    if (fs::is_symlink(status)) {
+      error = PathError(at, "is a symbolic link: refused");
+      return false;
+    }
+    if (at != target && !fs::is_directory(status)) {
+      error = PathError(at, "exists and is not a folder");
+      return false;
+    }
+  }
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(target, ec);
+  if (isDirectory ? fs::is_directory(status) : (force && fs::is_regular_file(status))) return true;
+  error = PathError(target, isDirectory || !fs::is_regular_file(status)
+                                ? "exists and is not a " + std::string(isDirectory ? "folder" : "file")
+                                : "exists: use --force to overwrite");
+  return false;
+}
+
+// The entry's contents: the stored bytes, or the decoded stream in decoded.
+bool Contents(std::span<const uint8_t> pack, const PackEntry& entry, std::vector<uint8_t>& decoded,
+              std::span<const uint8_t>& contents) {
+  contents = StoredBytes(pack, entry);
+  if (!IsCompressed(entry)) return true;
+  decoded.resize(entry.unpackedSize);
+  size_t length = 0;
+  if (!Lzo1xDecompress(contents.data(), contents.size(), decoded.data(), decoded.size(), &length) ||
+      length != decoded.size()) {
+    return false;
+  }
+  contents = decoded;
+  return true;
+}
+
+bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+  out.close();
+  if (!out) {
+    error = PathError(target, std::generic_category().message(errno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunExtract(const Invocation& invocation) {
+  const fs::path packPath = PathFromUtf8(invocation.operands[0]);
+  const fs::path root = PathFromUtf8(invocation.operands[1]);
+  const bool force = invocation.Has("--force");
+  std::string error;
+  std::vector<uint8_t> pack;
+  std::vector<std::string> given;
+  if (!ReadFileBytes(packPath, pack, error)) return Fail(error);
+  if (const std::string* names = invocation.Value("--names")) {
+    if (!ReadNameSource(PathFromUtf8(*names), given, error)) return Fail(error);
+  }
+  const std::string packName = PathToUtf8(packPath);
+  VerifyProblem problem;
+  if (FindHeaderProblem(pack, problem)) return Fail(packName + ": " + DescribeVerifyProblem(problem));
+  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  if (entries.empty() || !IsDirectory(entries[0]))
+    return Fail(packName + ": entry 00000000: not the root directory");
+  const std::vector<PackProblem> problems = FindDirectoryProblems(entries, pack.size());
+  if (!problems.empty()) return Fail(packName + ": " + DescribeProblem(problems.front()));
+
+  // Every output path, checked before anything is written.
+  const std::vector<std::string> names = ResolveEntryPaths(entries, given);
+  std::vector<Output> outputs;
+  std::set<std::string> taken;
+  std::vector<uint8_t> decoded;
+  for (uint32_t i = 1; i < entries.size(); ++i) {
+    const PackEntry& entry = entries[i];
+    std::span<const uint8_t> contents;
+    if (!IsDirectory(entry) && IsCompressed(entry) &&
+        (ClaimsTooMuch(entry) || !Contents(pack, entry, decoded, contents))) {
+      return Fail(packName + ": entry " + FormatIndex(i) + ": LZO1X stream does not decode to its " +
+                  std::to_string(entry.unpackedSize) + " bytes");
+    }
+    if (names[i].empty() && IsDirectory(entry)) continue;
+    Output output{i, names[i].empty() ? UnnamedPath(i, ExtensionOf(pack, entry)) : names[i],
+                  !names[i].empty()};
+    std::string reason;
+    if (!CheckExtractPath(output.path, reason)) {
+      return Fail(packName + ": entry " + FormatIndex(i) + " named '" + Windows1252ToUtf8(output.path) +
+                  "' refused: " + reason);
+    }
+    if (!taken.insert(LowerAscii(output.path)).second) {
+      return Fail(packName + ": two entries would be written to '" + Windows1252ToUtf8(output.path) + "'");
+    }
+    if (!CheckTarget(root, output.path, IsDirectory(entry), force, error)) return Fail(error);
+    outputs.push_back(std::move(output));
+  }
+
+  size_t named = 0;
+  size_t files = 0;
+  for (const Output& output : outputs) {
+    const fs::path target = root / PathFromUtf8(Windows1252ToUtf8(output.path));
+    if (IsDirectory(entries[output.index])) {
+      std::error_code ec;
+      if (!fs::create_directories(target, ec) && ec) return Fail(PathError(target, ec.message()));
+      continue;
+    }
+    std::span<const uint8_t> contents;
+    Contents(pack, entries[output.index], decoded, contents);
+    if (!WriteEntry(contents, target, error)) return Fail(error);
+    ++files;
+    named += output.named ? 1 : 0;
+  }
+  std::printf("%s: %zu files written, %zu by name, %zu under unnamed/\n", PathToUtf8(root).c_str(), files,
+              named, files - named);
+  return kExitSuccess;
+}
+
+}  // namespace pakforge

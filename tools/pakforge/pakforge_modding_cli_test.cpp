@@ -1,0 +1,177 @@
+// Runs pakforge's modding commands (names, extract, replace, add, remove,
+// compact) as a modder does: the whole program on files in a folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "packformat/checksums.h"
+#include "packformat/pack_writer.h"
+#include "pakmill/process_runner.h"
+#include "pakmill/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using packformat::EntryAt;
+using packformat::PackEntry;
+
+Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
+
+class PakforgeModdingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("pakforge_modding_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The scene: data/scene.txt names its texture; textures/sky.tga is a TGA.
+  Bytes ScenePack() const {
+    Bytes tga(18 + 4 * 4, 0);
+    tga[2] = 2;
+    tga[12] = 2;
+    tga[14] = 2;
+    tga[16] = 32;
+    Bytes pack;
+    std::string error;
+    EXPECT_TRUE(packformat::BuildPack({{"data/scene.txt", false, Text("sky = textures\\sky.tga\n")},
+                                       {"textures/sky.tga", false, tga},
+                                       {"textures/unheard.tga", false, tga}},
+                                      {.compress = true}, pack, error))
+        << error;
+    return pack;
+  }
+
+  fs::path Path(const std::string& relative) const { return dir_ / relative; }
+  std::string Arg(const std::string& relative) const { return pakmill::HostPath(Path(relative).string()); }
+
+  pakmill::ProcessResult Run(const std::vector<std::string>& arguments) const {
+    pakmill::ProcessResult result =
+        pakmill::RunProcess(pakmill::HostPath(PAKFORGE_PATH), arguments, dir_.string(), 60);
+    EXPECT_TRUE(result.finished) << result.output;
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+// The modder's road: names from the pack itself, extract by name with the
+// rest under unnamed/, and nothing overwritten without --force.
+TEST_F(PakforgeModdingTest, NamesThenExtractByName) {
+  pakmill::WriteBytes(Path("scene.pak"), ScenePack());
+  pakmill::ProcessResult result = Run({"names", Arg("scene.pak"), "--out", Arg("scene.names")});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_EQ(pakmill::ReadBytes(Path("scene.names")),
+            Text("data\ntextures\ndata/scene.txt\ntextures/sky.tga\n"));
+
+  result = Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names")});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_EQ(pakmill::ReadBytes(Path("out/data/scene.txt")), Text("sky = textures\\sky.tga\n"));
+  EXPECT_TRUE(fs::is_regular_file(Path("out/textures/sky.tga")));
+  EXPECT_EQ(pakmill::ReadBytes(Path("out/unnamed/00000005.tga")),
+            pakmill::ReadBytes(Path("out/textures/sky.tga")));
+
+  pakmill::WriteBytes(Path("out/data/scene.txt"), Text("mine"));
+  result = Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names")});
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_NE(result.output.find("exists: use --force to overwrite"), std::string::npos) << result.output;
+  EXPECT_EQ(pakmill::ReadBytes(Path("out/data/scene.txt")), Text("mine"));
+  result = Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names"), "--force"});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_EQ(pakmill::ReadBytes(Path("out/data/scene.txt")), Text("sky = textures\\sky.tga\n"));
+}
+
+struct RefusedName {
+  const char* crcName;  // the name whose CRC the folder entry gets
+  const char* line;     // the names-file line that reaches it
+  const char* message;
+};
+
+// A pack and a names file can name anything whose CRC matches: extract
+// refuses names that leave the folder or name a device, and writes nothing.
+TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
+  const RefusedName cases[] = {
+      {"..", "../escaped.txt", "'..' climbs out of the target folder"},
+      {"c:", "C:/escaped.txt", "drive letter or ':' in a name"},
+      {"con", "CON/escaped.txt", "reserved Windows device name 'CON'"},
+  };
+  for (const RefusedName& c : cases) {
+    Bytes pack;
+    std::string error;
+    ASSERT_TRUE(packformat::BuildPack({{"a/escaped.txt", false, Text("x")}}, {}, pack, error)) << error;
+    PackEntry folder = EntryAt(pack, 1);
+    folder.nameCrc = packformat::NameCrc(c.crcName);
+    packformat::SetEntryAt(pack, 1, folder);
+    packformat::RefreshDirectoryCrc(pack);
+    pakmill::WriteBytes(Path("evil.pak"), pack);
+    pakmill::WriteBytes(Path("evil.names"), Text(c.line));
+    fs::create_directories(Path("inner/out"));
+    const pakmill::ProcessResult result =
+        Run({"extract", Arg("evil.pak"), Arg("inner/out"), "--names", Arg("evil.names")});
+    EXPECT_EQ(result.exitStatus, 1u) << c.line;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    EXPECT_TRUE(fs::is_empty(Path("inner/out"))) << c.line;
+    EXPECT_FALSE(fs::exists(Path("inner/escaped.txt"))) << c.line;
+  }
+}
+
+#ifndef _WIN32
+TEST_F(PakforgeModdingTest, ExtractDoesNotWriteThroughASymbolicLink) {
+  pakmill::WriteBytes(Path("scene.pak"), ScenePack());
+  pakmill::WriteBytes(Path("scene.names"), Text("data/scene.txt\n"));
+  fs::create_directories(Path("elsewhere"));
+  fs::create_directories(Path("out"));
+  fs::create_directory_symlink(Path("elsewhere"), Path("out/data"));
+  const pakmill::ProcessResult result =
+      Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names")});
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_NE(result.output.find("is a symbolic link: refused"), std::string::npos) << result.output;
+  EXPECT_TRUE(fs::is_empty(Path("elsewhere")));
+}
+#endif
+
+// replace keeps every index; add and remove say the numbering changed; a
+// refused edit leaves the pack byte for byte.
+TEST_F(PakforgeModdingTest, EditsByName) {
+  const Bytes original = ScenePack();
+  pakmill::WriteBytes(Path("scene.pak"), original);
+  pakmill::WriteBytes(Path("title.txt"), Text("a new title\n"));
+
+  pakmill::ProcessResult result = Run({"replace", Arg("scene.pak"), "DATA/Scene.txt", Arg("title.txt")});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  Bytes pack = pakmill::ReadBytes(Path("scene.pak"));
+  const PackEntry scene = EntryAt(pack, 3);
+  EXPECT_EQ(scene.nameCrc, EntryAt(original, 3).nameCrc);
+  EXPECT_EQ(Bytes(pack.begin() + scene.dataOffset, pack.begin() + scene.dataOffset + scene.storedSize),
+            Text("a new title\n"));
+
+  for (const std::vector<std::string>& edit :
+       {std::vector<std::string>{"add", Arg("scene.pak"), "maps/x.txt", Arg("title.txt")},
+        std::vector<std::string>{"remove", Arg("scene.pak"), "textures"}}) {
+    result = Run(edit);
+    EXPECT_EQ(result.exitStatus, 0u) << result.output;
+    EXPECT_NE(result.output.find("moved to other indices"), std::string::npos) << result.output;
+  }
+  result = Run({"verify", Arg("scene.pak")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+
+  pack = pakmill::ReadBytes(Path("scene.pak"));
+  for (const std::vector<std::string>& refused :
+       {std::vector<std::string>{"replace", Arg("scene.pak"), "textures/sky.tga", Arg("title.txt")},
+        std::vector<std::string>{"replace", Arg("scene.pak"), "maps/x.txt", Arg("missing.txt")},
+        std::vector<std::string>{"add", Arg("scene.pak"), "maps/x.txt", Arg("title.txt")},
+        std::vector<std::string>{"remove", Arg("scene.pak"), "nothing"}}) {
+    result = Run(refused);
+    EXPECT_EQ(result.exitStatus, 1u) << result.output;
+    EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), pack) << result.output;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+      << "a temporary file left";
+}
+
+}  // namespace

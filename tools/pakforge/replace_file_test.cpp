@@ -1,0 +1,107 @@
+#include "tools/pakforge/replace_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using pakforge::WriteFileReplacing;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything in the folder, so a left-over temporary file shows.
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ReplaceFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("replace_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static bool Write(const fs::path& target, const std::string& text, std::string& error) {
+    return WriteFileReplacing(
+        target,
+        [&](std::FILE* out, std::string&) {
+          return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        },
+        error);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ReplaceFileTest, CreatesAndReplacesLeavingOnlyTheTarget) {
+  std::string error;
+  ASSERT_TRUE(Write(dir_ / "out.pak", "first", error)) << error;
+  EXPECT_EQ(ReadText(dir_ / "out.pak"), "first");
+  ASSERT_TRUE(Write(dir_ / "out.pak", "second, longer", error)) << error;
+  EXPECT_EQ(ReadText(dir_ / "out.pak"), "second, longer");
+  EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"out.pak"});
+}
+
+TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldTargetAndNoTemporaryFile) {
+  std::ofstream(dir_ / "out.pak", std::ios::binary) << "old pack";
+  std::string error;
+  const bool written = WriteFileReplacing(
+      dir_ / "out.pak",
+      [](std::FILE* out, std::string& writeError) {
+        std::fputs("half of a new pa", out);
+        writeError = "disk full";
+        return false;
+      },
+      error);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "disk full");
+  EXPECT_EQ(ReadText(dir_ / "out.pak"), "old pack");
+  EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"out.pak"});
+}
+
+TEST_F(ReplaceFileTest, RefusesATargetThatIsNotARegularFile) {
+  fs::create_directories(dir_ / "folder.pak");
+  std::vector<fs::path> refused = {dir_ / "folder.pak"};
+#ifndef _WIN32
+  std::ofstream(dir_ / "real.pak") << "real";
+  fs::create_symlink(dir_ / "real.pak", dir_ / "link.pak");
+  refused.push_back(dir_ / "link.pak");
+  refused.emplace_back("/dev/null");
+#endif
+  for (const fs::path& target : refused) {
+    std::string error;
+    EXPECT_FALSE(Write(target, "new", error)) << target;
+    EXPECT_EQ(error.rfind(target.string() + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.pak"));
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.pak"));
+  EXPECT_EQ(ReadText(dir_ / "real.pak"), "real");
+  EXPECT_TRUE(fs::exists("/dev/null"));
+#endif
+}
+
+TEST_F(ReplaceFileTest, AMissingFolderIsNamedWithTheSystemsReason) {
+  std::string error;
+  EXPECT_FALSE(Write(dir_ / "missing" / "out.pak", "new", error));
+  EXPECT_EQ(error.rfind((dir_ / "missing").string() + ": cannot create a temporary file: ", 0), 0u) << error;
+  EXPECT_GT(error.size(), (dir_ / "missing").string().size() + 34) << "no reason given: " << error;
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Windows: a uniquely named file beside the target, FlushFileBuffers, then
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/pakforge/replace_file.h"
+
+namespace pakforge {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string SystemReason(DWORD code) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string reason =
+      length != 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
+  LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+    reason.pop_back();
+  return reason;
+}
+
+fs::path FolderOf(const fs::path& target) {
+  const fs::path parent = target.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+// Creates a new file that did not exist, named after the target with a
+// counter and the process id; returns INVALID_HANDLE_VALUE with the last error.
+HANDLE CreateTemporary(const fs::path& target, fs::path& temporary) {
+  const fs::path folder = FolderOf(target);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    temporary = folder / (target.filename().wstring() + L".pakforge-" +
+                          std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt));
+    const HANDLE handle =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool WriteFileReplacing(const fs::path& target,
+                        const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
+                        std::string& error) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    error = PathError(target, "exists and is not a regular file; refusing to replace it");
+    return false;
+  }
+  fs::path temporary;
+  const HANDLE handle = CreateTemporary(target, temporary);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = PathError(FolderOf(target), "cannot create a temporary file: " + SystemReason(GetLastError()));
+    return false;
+  }
+  // The handle becomes a C stream; closing the stream closes the handle.
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+  std::FILE* out = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+  if (out == nullptr) {
+    error = PathError(temporary, std::strerror(errno));
+    if (fd >= 0) {
+      _close(fd);
+    } else {
+      CloseHandle(handle);
+    }
+    DeleteFileW(temporary.c_str());
+    return false;
+  }
+  bool ok = writeContents(out, error);
+  if (ok && std::fflush(out) != 0) {
+    error = PathError(temporary, std::strerror(errno));
+    ok = false;
+  }
+  if (ok && !FlushFileBuffers(handle)) {
+    error = PathError(temporary, SystemReason(GetLastError()));
+    ok = false;
+  }
+  if (std::fclose(out) != 0 && ok) {
+    error = PathError(temporary, std::strerror(errno));
+    ok = false;
+  }
+  if (ok &&
+      !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = PathError(target, SystemReason(GetLastError()));
+    ok = false;
+  }
+  if (!ok) DeleteFileW(temporary.c_str());
+  return ok;
+}
+
+}  // namespace pakforge
