@@ -17,12 +17,38 @@ else()
                                         INTERFACE_INCLUDE_DIRECTORIES ${LZO_INCLUDE_DIR})
 endif()
 
-# GoogleTest from the installed sources, the same way for all three targets.
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# GoogleTest. Natively Debian's libgtest-dev and libgmock-dev, through their
+# CMake package. Debian ships no GoogleTest built for mingw, so the Windows
+# builds compile it from the sources of Debian's googletest package; another
+# source tree can be named with DUSKRUN_GOOGLETEST_SOURCE_DIR.
+if(CMAKE_CROSSCOMPILING)
+  set(DUSKRUN_GOOGLETEST_SOURCE_DIR /usr/src/googletest
+      CACHE PATH "GoogleTest sources compiled for the Windows targets (Debian's googletest package)")
+  if(NOT EXISTS ${DUSKRUN_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "No GoogleTest sources in DUSKRUN_GOOGLETEST_SOURCE_DIR (${DUSKRUN_GOOGLETEST_SOURCE_DIR}): "
+                        "run scripts/setup.sh, or set the variable to a GoogleTest source tree")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${DUSKRUN_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest CONFIG REQUIRED)
+  if(NOT TARGET GTest::gmock)
+    message(FATAL_ERROR "GoogleTest was found without GoogleMock: install libgmock-dev (scripts/setup.sh --native)")
+  endif()
+endif()
 
-if(NOT CMAKE_CROSSCOMPILING)
+# Google Benchmark: needed only for the benchmarks in bench/, which are built
+# natively (not with the sanitizers) when it is installed, or on request.
+set(duskrun_benchmarks_default OFF)
+if(NOT CMAKE_CROSSCOMPILING AND NOT DUSKRUN_SANITIZE)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    set(duskrun_benchmarks_default ON)
+  endif()
+endif()
+option(DUSKRUN_BUILD_BENCHMARKS "Build the Google Benchmark programs in bench/" ${duskrun_benchmarks_default})
+if(DUSKRUN_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()

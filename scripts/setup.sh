@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Installs every system package the project needs (idempotent) and builds the
 # static LZO libraries for the two Windows targets from Debian's lzo2 source.
+#   scripts/setup.sh           everything: native and Windows builds, wine tests, benchmarks, analysis, fuzzing
+#   scripts/setup.sh --native  only what the native build (tools, libraries) and its tests need
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+native_only=false
+case ${1:-} in
+  --native) native_only=true ;;
+  "") ;;
+  *)
+    echo "usage: scripts/setup.sh [--native]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
   build-essential cmake ninja-build clang-14 libclang-rt-14-dev clang-format
-  googletest libgtest-dev libbenchmark-dev liblzo2-dev lzop hyperfine
+  googletest libgtest-dev libgmock-dev libbenchmark-dev liblzo2-dev lzop hyperfine
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine64 xvfb xdotool imagemagick dpkg-dev
   libstb-dev  # stb_image: the sample game decodes its art
@@ -16,6 +27,13 @@ packages=(
   strace
   clang-tidy-14 cppcheck valgrind
 )
+
+# The native preset: compilers, GoogleTest, LZO and stb_image (the sample game's
+# portable logic). The benchmarks are built when Google Benchmark is there.
+native_packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev liblzo2-dev libstb-dev)
+if $native_only; then
+  packages=("${native_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,5 +46,7 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-"$here/scripts/build-lzo-mingw.sh"
-"$here/scripts/setup-wine32.sh"
+if ! $native_only; then
+  "$here/scripts/build-lzo-mingw.sh"
+  "$here/scripts/setup-wine32.sh"
+fi
