@@ -7,17 +7,7 @@ wine=$wine_loader
 # Waits are multiplied by DUSKRUN_WINE_PATIENCE (default 1): under qemu-i386
 # every wine process starts many times slower.
 patience=${DUSKRUN_WINE_PATIENCE:-1}
-failures=0
-
-check() {  # check <what> <expected> <actual>
-  if [[ $2 == "$3" ]]; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1"
-    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/    /'
-    failures=$((failures + 1))
-  fi
-}
+source "$root/testsupport/checks.sh"
 
 # The dialog probe on the test's wine desktop (DUSKRUN_DESKTOP).
 probe() { "$root/scripts/wine-desktop-run.sh" "$probe_exe" "$@" | tr -d '\r'; }

@@ -15,19 +15,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 # "é" arrives as two bytes and no accented name is found.
 export LC_ALL=C.UTF-8
 
-# sha256 of the pack that `pakforge build tree` gives for make_tree's tree.
+# sha256 of the pack that `pakforge build tree` gives for the tree built below.
 expected_sha256=81734a65320ee33d7414a93dce90a5ba3ffd4489d944d94c2075d517b791376c
 
-failures=0
-check() {  # check <what> <expected> <actual>
-  if [[ $2 == "$3" ]]; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1"
-    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/    /'
-    failures=$((failures + 1))
-  fi
-}
+source "$root/testsupport/checks.sh"
 
 run() {  # run <program> <arguments...>, under wine for a Windows program
   if [[ $1 == *.exe ]]; then "$root/scripts/wine-run.sh" "$@"; else "$@"; fi
@@ -76,7 +67,8 @@ run "$pakforge" build refused refused.pak >/dev/null 2>refused.err
 status=$?
 check "a CJK name fails the build" 1 "$status"
 message=$(tr -d '\r' <refused.err)
-check "the refusal names the file and the encoding" "pakforge: refused?Straße?日本.txt: the name cannot be written in Windows-1252, the game's code page" "$(tr '/\\' '??' <<<"$message")"
+# pakforge.exe shows the path with backslashes.
+check "the refusal names the file and the encoding" "pakforge: refused/Straße/日本.txt: the name cannot be written in Windows-1252, the game's code page" "${message//\\//}"
 check "no pack is written for a refused name" "" "$(ls refused.pak 2>/dev/null)"
 
 echo "failed checks: $failures"
