@@ -4,7 +4,7 @@
 // VideoSettings; this class connects them to the window.
 #pragma once
 
-#include "launcher/framework/combo_box.h"
+#include "launcher/dialog_combo_list.h"
 #include "launcher/framework/dialog.h"
 #include "launcher/video_settings.h"
 #include "renderer/d3d8/d3d8_renderer.h"
@@ -40,7 +40,7 @@ class CVideoSettingsDlg : public CDialog {
   // The catalogue, the adapter entry of the first list's selection and the
   // stored selection (m_catalogue, m_currentAdapter, m_adapter, m_resolution, m_depth).
   launcher::VideoSettings m_settings;
-  CComboBox m_adapterList;     // control 1002
-  CComboBox m_resolutionList;  // control 1003
-  CComboBox m_depthList;       // control 1005
+  launcher::DialogComboList m_adapterList;     // control 1002
+  launcher::DialogComboList m_resolutionList;  // control 1003
+  launcher::DialogComboList m_depthList;       // control 1005
 };

@@ -3,8 +3,9 @@
 # (through its #include "folder/file.h" lines) a folder that includes it back,
 # directly or round a longer loop.
 #   - between the top-level folders every source counts, tests too;
-#   - between the renderer's parts (renderer/ and its subfolders) the product
-#     sources count: tests, fuzzers and renderer/testing/ may use any part.
+#   - between the parts of the renderer and of the launcher (the folder and its
+#     subfolders) the product sources count: tests, fuzzers and testing/ may use
+#     any part.
 # Names the loop and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,8 +28,10 @@ check() {
 status=0
 check "top-level folders" "$(awk '{ split($1, a, "/"); split($2, b, "/"); print a[1], b[1] }' <<<"$includes")" ||
   status=1
-check "renderer parts" "$(awk '$1 ~ /^renderer\// && $2 ~ /^renderer(\/|$)/ &&
-    $1 !~ /(_test|_fuzz)\.cpp$/ && $1 !~ /^renderer\/testing\// {
-    sub(/\/[^\/]+$/, "", $1); print $1, $2 }' <<<"$includes")" || status=1
+for subsystem in renderer launcher; do
+  check "$subsystem parts" "$(awk -v top="$subsystem" '$1 ~ "^" top "/" && $2 ~ "^" top "(/|$)" &&
+      $1 !~ /(_test|_fuzz)\.cpp$/ && $1 !~ "^" top "/testing/" {
+      sub(/\/[^\/]+$/, "", $1); print $1, $2 }' <<<"$includes")" || status=1
+done
 ((status == 0)) && echo "check-folder-includes: one way"
 exit $status

@@ -3,18 +3,18 @@
 
 #include <windows.h>
 
-#include "launcher/combo_list.h"
+#include <cstdint>
 
-class CComboBox : public launcher::ComboList {
+class CComboBox {
  public:
   void Attach(HWND window) { m_hWnd = window; }
 
-  void ResetContent() override;
-  int AddString(const char* text) override;
-  void SetItemData(int index, std::uint32_t data) override;
-  int GetCurSel() const override;
-  std::uint32_t GetItemData(int index) const override;
-  void SetCurSel(int index) override;
+  void ResetContent();
+  int AddString(const char* text);
+  void SetItemData(int index, std::uint32_t data);
+  int GetCurSel() const;
+  std::uint32_t GetItemData(int index) const;
+  void SetCurSel(int index);
 
   HWND m_hWnd = nullptr;  // the control; none until bound
 };
