@@ -278,7 +278,9 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
   bool newContentsWritten = plan.newEntry == kNoEntry;
   while (written < end) {
     if (!newContentsWritten && written == newContentsOffset) {
-      if (std::fwrite(plan.newContents.data(), 1, plan.newContents.size(), out) != plan.newContents.size()) {
+      // An empty file has no bytes to write (and its vector no storage to hand to fwrite).
+      if (!plan.newContents.empty() &&
+          std::fwrite(plan.newContents.data(), 1, plan.newContents.size(), out) != plan.newContents.size()) {
         error = "cannot write the new contents";
         return false;
       }
