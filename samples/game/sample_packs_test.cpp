@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "filelayer/pack_mount.h"
@@ -50,7 +51,10 @@ TEST(SamplePacksTest, AMissingOrRefusedPackIsNamedWithItsReason) {
       EXPECT_EQ(refusal, "") << c.label;
       EXPECT_EQ(registry.mountedPacks.count, 2u) << c.label;
     } else {
-      EXPECT_NE(refusal.find(std::string("pack ") + game + c.named + " "), std::string::npos) << refusal;
+      // Under Windows the folder comes with backslashes, and the message shows the whole path with them.
+      std::string shown = game + c.named;
+      if (game.find('\\') != std::string::npos) std::replace(shown.begin(), shown.end(), '/', '\\');
+      EXPECT_NE(refusal.find("pack " + shown + " "), std::string::npos) << refusal;
       EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
     }
     filelayer::UnmountAll(registry);
