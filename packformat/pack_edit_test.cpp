@@ -52,8 +52,10 @@ Bytes BasePack() {
 
 std::FILE* TempWith(const Bytes& bytes) {
   std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fflush(file);
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+      std::fflush(file) != 0) {
+    ADD_FAILURE() << "cannot write the temporary pack";
+  }
   return file;
 }
 

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   const int status = pakforge::RunPakforge(pakforge::Utf8Arguments(argc, argv));
-  std::fflush(stdout);
+  // Output that did not reach its pipe or file is a failure, even of a command that succeeded.
+  if (std::fflush(stdout) != 0 && status == 0) return 1;
   return status;
 }

@@ -39,7 +39,7 @@ HANDLE CreateTemporary(const fs::path& target, fs::path& temporary) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary = folder / (target.filename().wstring() + L".pakforge-" +
                           std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt));
-    const HANDLE handle =
+    HANDLE handle =
         CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
   }
@@ -58,7 +58,7 @@ bool WriteFileReplacing(const fs::path& target,
     return false;
   }
   fs::path temporary;
-  const HANDLE handle = CreateTemporary(target, temporary);
+  HANDLE handle = CreateTemporary(target, temporary);
   if (handle == INVALID_HANDLE_VALUE) {
     error = PathError(FolderOf(target), "cannot create a temporary file: " + SystemReason(GetLastError()));
     return false;
