@@ -2,8 +2,9 @@
 # Sets up a fresh machine, builds all three targets and runs every test:
 # native unit and integration tests, the same again with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the programs under valgrind memcheck, clang-tidy
-# and cppcheck, the import checks of the 32-bit build, the Windows tests under
-# wine64 (one shared prefix and display), the demo as a player's machine
+# and cppcheck, the Windows tests under wine64 (one shared prefix and display),
+# the 32-bit build's tests under i386 wine in qemu-i386 (its own prefix and
+# display, the game ZIP's programs included), the demo as a player's machine
 # without a display runs it, and the fuzz targets for a bounded short time.
 #
 # Every step is a phase: its wall time is printed when it ends and again in a
