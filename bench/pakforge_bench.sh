@@ -18,14 +18,9 @@ mib=${PAKFORGE_BENCH_MIB:-16}
 runs=${PAKFORGE_BENCH_RUNS:-5}
 only=${PAKFORGE_BENCH_ONLY:-}
 
-cmake --build --preset native --target pakmill pakforge make_bench_tree sample_packs >/dev/null
-bin=$here/build/native
-pakmill=$bin/pakmill/pakmill
-pakforge=$bin/tools/pakforge/pakforge
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/pakforge-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+# shellcheck source=bench/side_by_side.sh
+source "$here/bench/side_by_side.sh"
+bench_workspace pakforge-bench sample_packs
 
 echo "pakforge_bench: $files files of $mib MiB in $work"
 "$bin/bench/make_bench_tree" tree "$files" "$mib"
@@ -41,9 +36,6 @@ cp "tree2/$replacement" new-contents
 rm -rf tree tree2 data
 echo "compact input: $(stat -c %s half.pak) bytes; replace input: $(stat -c %s full.pak) bytes"
 sync
-
-# shellcheck source=bench/side_by_side.sh
-source "$here/bench/side_by_side.sh"
 
 # Both start from the pack with dead space, restored before every run.
 compact_peer='cp work.pak copy.pak'

@@ -18,14 +18,9 @@ mib=${PAKMILL_BENCH_MIB:-16}
 runs=${PAKMILL_BENCH_RUNS:-7}
 only=${PAKMILL_BENCH_ONLY:-}
 
-cmake --build --preset native --target pakmill pakforge make_bench_tree >/dev/null
-bin=$here/build/native
-pakmill=$bin/pakmill/pakmill
-pakforge=$bin/tools/pakforge/pakforge
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/pakmill-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+# shellcheck source=bench/side_by_side.sh
+source "$here/bench/side_by_side.sh"
+bench_workspace pakmill-bench
 
 echo "pakmill_bench: $files files of $mib MiB in $work"
 "$bin/bench/make_bench_tree" tree "$files" "$mib"
@@ -39,9 +34,6 @@ lzop -1 -q -plzop tree/*
 cp stored.pak grow.pak
 pack_length=$(stat -c %s grow.pak)
 sync
-
-# shellcheck source=bench/side_by_side.sh
-source "$here/bench/side_by_side.sh"
 
 # Every prepare step ends with sync, so that no run pays for the write-back of
 # the run before it.

@@ -1,8 +1,24 @@
 # Sourced by the bench scripts: times a tool's command against a plain peer,
 # side by side, and keeps one result line per pair in the array `results`.
-# Needs `runs` (rounds per pair) and `only` (a word picking pairs, or empty).
+# Needs `here` (the source tree), `runs` (rounds per pair) and `only` (a word
+# picking pairs, or empty).
 
 results=()
+
+# bench_workspace <name> [build target...]: builds pakmill, pakforge, the tree
+# maker and the extra targets of the native preset, sets bin, pakmill and
+# pakforge, and moves into a new temporary folder (work) removed on exit.
+bench_workspace() {
+  local name=$1
+  shift
+  cmake --build --preset native --target pakmill pakforge make_bench_tree "$@" >/dev/null
+  bin=$here/build/native
+  pakmill=$bin/pakmill/pakmill
+  pakforge=$bin/tools/pakforge/pakforge
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+}
 
 # compare <label> <goal> <prepare> <our command> <peer command>
 # Each round times both commands once, back to back, so that both see the
