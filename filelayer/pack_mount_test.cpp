@@ -18,7 +18,7 @@ using packformat::PackEntry;
 using packformat::SetEntryAt;
 
 // root (0): maps/ (1), sky.tga (2); maps (1): level1.map (3).
-std::vector<uint8_t> SamplePack() {
+std::vector<uint8_t> MountSamplePack() {
   return test::BuildTestPack({{"sky.tga", false, {1, 2, 3, 4}}, {"maps/level1.map", false, {5, 6}}}, false);
 }
 
@@ -103,7 +103,7 @@ class MountRefusalTest : public testing::TestWithParam<std::tuple<DamageCase, Mo
 
 TEST_P(MountRefusalTest, RefusesTheDamagedPack) {
   const auto& [c, kind] = GetParam();
-  std::vector<uint8_t> pack = SamplePack();
+  std::vector<uint8_t> pack = MountSamplePack();
   if (c.damage) c.damage(pack);
   test::TempDirectory directory;
   PackRegistry registry;
@@ -135,7 +135,8 @@ TEST(MountTest, UnreadablePackFileIsRefused) {
 TEST(MountTest, PreloadTableHoldsTheChosenEntries) {
   PackRegistry registry;
   ASSERT_EQ(
-      MountPackImage(registry, SamplePack(), "data", {"Maps\\Level1.map", "sky.tga", "maps/level1.map"}), 1);
+      MountPackImage(registry, MountSamplePack(), "data", {"Maps\\Level1.map", "sky.tga", "maps/level1.map"}),
+      1);
   MountedPack& pack = *registry.mountedPacks.At(0);
   ASSERT_EQ(pack.preloadSlots.size(), 2u);  // a name given twice takes one slot
   for (uint16_t slot = 0; slot < 2; ++slot) {
@@ -164,7 +165,7 @@ TEST(MountTest, PackFilesAtTheFourGibibyteLimit) {
   const std::string path = directory.Path("big.pak");
   constexpr uint64_t kLongest = 0xFFFFFFFFu;
   const std::vector<uint8_t> sky = {1, 2, 3, 4};
-  std::vector<uint8_t> pack = SamplePack();
+  std::vector<uint8_t> pack = MountSamplePack();
   ChangeEntry(2, [](PackEntry& entry) { entry.dataOffset = 0xFFFFFFFFu - 4; })(pack);
   test::WriteFileBytes(path, pack);
   std::filesystem::resize_file(path, kLongest - sky.size());
@@ -198,7 +199,7 @@ TEST(MountTest, PackFilesAtTheFourGibibyteLimit) {
 }
 
 TEST(MountTest, PreloadedFlagsInTheFileAreIgnored) {
-  std::vector<uint8_t> image = SamplePack();
+  std::vector<uint8_t> image = MountSamplePack();
   PackEntry entry = EntryAt(image, 2);
   entry.flags |= packformat::kFlagPreloaded;
   SetEntryAt(image, 2, entry);
@@ -221,7 +222,7 @@ TEST(MountTest, MountPathIsNormalizedWithoutTrailingSlash) {
         MountPathCase{"", "C:\\Game\\", "c:/game"}}) {
     PackRegistry registry;
     ASSERT_EQ(SetCurrentDirectory(registry, c.currentDirectory), 1);
-    ASSERT_EQ(MountPackImage(registry, SamplePack(), c.given), 1);
+    ASSERT_EQ(MountPackImage(registry, MountSamplePack(), c.given), 1);
     EXPECT_EQ(registry.mountedPacks.At(0)->mountPath, c.mountPath) << c.given;
   }
 }
@@ -240,8 +241,8 @@ TEST(MountTest, CurrentDirectoryMustKeepNormalizationStable) {
 
 TEST(MountTest, UnmountAllForgetsEveryPack) {
   PackRegistry registry;
-  ASSERT_EQ(MountPackImage(registry, SamplePack(), "a", {"sky.tga"}), 1);
-  ASSERT_EQ(MountPackImage(registry, SamplePack(), "b"), 1);
+  ASSERT_EQ(MountPackImage(registry, MountSamplePack(), "a", {"sky.tga"}), 1);
+  ASSERT_EQ(MountPackImage(registry, MountSamplePack(), "b"), 1);
   ASSERT_TRUE(registry.Exists("b/sky.tga"));
   UnmountAll(registry);
   EXPECT_EQ(registry.mountedPacks.count, 0u);
@@ -255,7 +256,7 @@ TEST(MountTest, UnmountPackTakesTheLatestPackAtItsPathOnly) {
       test::BuildTestPack({{"sky.tga", false, {1}}, {"old.txt", false, {2}}}, false);
   const std::vector<uint8_t> newer = test::BuildTestPack({{"sky.tga", false, {3}}}, false);
   ASSERT_EQ(MountPackImage(registry, older, "data"), 1);
-  ASSERT_EQ(MountPackImage(registry, SamplePack(), "other"), 1);
+  ASSERT_EQ(MountPackImage(registry, MountSamplePack(), "other"), 1);
   ASSERT_EQ(MountPackImage(registry, newer, "data"), 1);
 
   EXPECT_EQ(UnmountPack(registry, "Data\\"), UnmountResult::kUnmounted);  // normalized as mounting does

@@ -7,13 +7,14 @@
 
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
 
 namespace packformat {
 namespace {
 
 using Paths = std::vector<std::string>;
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+using packformat::test::Bytes;
 
 std::vector<uint8_t> Build(const std::vector<PackItem>& items, bool compress) {
   std::vector<uint8_t> pack;

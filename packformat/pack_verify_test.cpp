@@ -9,11 +9,12 @@
 #include "packformat/checksums.h"
 #include "packformat/pack_tree.h"
 #include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
 
 namespace packformat {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+using packformat::test::Bytes;
 
 // Bytes that LZO1X-1 cannot shrink, so the file stays stored.
 std::vector<uint8_t> Noise(size_t length) {

@@ -7,11 +7,12 @@
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
+#include "packformat/test_bytes.h"
 
 namespace packformat {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+using packformat::test::Bytes;
 
 std::vector<PackEntry> DirectoryOf(const std::vector<uint8_t>& pack) {
   std::vector<PackEntry> entries;

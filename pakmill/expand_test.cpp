@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
 #include "pakmill/file_streams_memory.h"
 #include "pakmill/platform_fake.h"
 
 namespace pakmill {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+using packformat::test::Bytes;
 
 // The root and two stored files at indices 1 and 2.
 std::vector<uint8_t> TwoFilePack() {

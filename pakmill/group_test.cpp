@@ -11,6 +11,7 @@
 #include "packformat/checksums.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
 #include "pakmill/file_streams_memory.h"
 #include "pakmill/platform_fake.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 using packformat::EntryAt;
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+using packformat::test::Bytes;
 
 constexpr char kPack[] = "/work/p.pak";
 constexpr char kFirst[] = "/work/out/00000001.dat";

@@ -18,6 +18,7 @@
 #include "packformat/checksums.h"
 #include "packformat/pack_format.h"
 #include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
 
@@ -38,7 +39,7 @@ constexpr int kTimeoutSeconds = 60;
 constexpr char kUsage[] =
     "Usage: pakmill.exe [option] pak_file extract_path\nOption:\n/e - expand files\n/p - group files\n";
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+using packformat::test::Bytes;
 
 template <typename... Values>
 std::string Format(const char* format, Values... values) {
