@@ -76,7 +76,7 @@ deadline=$((SECONDS + timeout))
 while [[ ! -s $work/exitcode ]]; do
   if ((SECONDS >= deadline)); then
     echo "$0: $(basename "$program") gave no exit code within ${timeout} s" >&2
-    cat "$work/stdout" "$work/explorer.log" 2>/dev/null
+    cat "$work/stdout" "$work/explorer.log" >&2 2>/dev/null
     kill "$explorer_pid" 2>/dev/null
     exit 124
   fi

@@ -24,26 +24,36 @@ game_dir="$work/Duskrun Games"
 mkdir -p "$game_dir"
 cp "$launcher_exe" "$game_dir/duskgate.exe"
 cp "$stub_exe" "$game_dir/Duskrun2.exe"
-export DUSKRUN_DESKTOP=duskgate-test-$$
 
 source "$root/testsupport/wine_test_checks.sh"
 export DUSKRUN_DESKTOP_TIMEOUT=$((120 * patience))
-state_line() { probe state | sed -n "s/^$1: //p"; }
+# Each wine start of the probe costs seconds (tens under qemu-i386), so the
+# dialog's state is read once per step into dialog_state and the checks of that
+# step read it from there.
+dialog_state=
+look() { dialog_state=$(probe state); }
+state_line() { sed -n "s/^$1: //p" <<<"$dialog_state"; }
 dialog_window() { xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | head -1; }
 reset_registry() { "$wine" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1 || true; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # start <LC_ALL> [environment...]: the launcher in the background, then wait for its dialog.
+runs=0
+# Each run has a desktop of its own: wine's explorer keeps a desktop until it
+# has been idle for a while, and a run that joined the previous run's desktop
+# while it was closing could hang with every later run on that desktop.
 start() {
   local language=$1
   shift
   rm -f "$game_dir/started.txt"
+  export DUSKRUN_DESKTOP=duskgate-test-$$-$((++runs))
   env LC_ALL="$language" "$@" "$root/scripts/wine-desktop-run.sh" "$game_dir/duskgate.exe" >/dev/null 2>&1 &
   launcher_pid=$!
   if ! probe wait $((90 * patience)) >/dev/null; then
     check "dialog appears ($language)" "found" "no dialog"
     return 1
   fi
+  look
 }
 
 # finish <scenario>: the launcher's process must end by itself.
@@ -90,7 +100,7 @@ nothing_started() {
   check "$1: no game started" "absent" "$([[ -e $game_dir/started.txt ]] && echo present || echo absent)"
 }
 
-captions() { probe state | sed -n 's/^caption [0-9]*: //p' | paste -sd '|'; }
+captions() { sed -n 's/^caption [0-9]*: //p' <<<"$dialog_state" | paste -sd '|'; }
 
 neutral='Placa de Vídeo|Resolução|Profundidade|Jogar|Cancelar'
 game_path=$(windows_path "$game_dir/Duskrun2.exe")
@@ -118,9 +128,11 @@ if start de_DE.UTF-8; then
   check "German captions" "Videocard|Auflösung|Tiefe|Spielen|Abbrechen" "$(captions)"
   screenshot de_DE
   keys Tab Tab Tab Down  # from button 1000 to the resolution list, one size down
+  look
   check "resolution chosen, depth list rebuilt" "640x480|768x576|800x600|[1024x768]|1152x864|1280x960|1280x1024 16bit|[32bit]" \
     "$(state_line resolution) $(state_line depth)"
   keys Tab Up
+  look
   check "depth chosen" "[16bit]|32bit" "$(state_line depth)"
   click 1000
   finish "Spielen"
