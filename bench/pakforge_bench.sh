@@ -3,6 +3,7 @@
 # side by hyperfine, reported as the median ratio of times (pakforge / cp):
 #   compact of a pack that is half dead space  vs  cp of that pack   goal <= 1.3
 #   replace of one entry                       vs  cp of the pack    goal <= 1.3
+#   replace of one entry                       vs  cp, sync, mv over goal <= 1.3
 # and the time of `pakforge names` over the sample game's packs.
 # The data: PAKFORGE_BENCH_FILES files (32) of PAKFORGE_BENCH_MIB MiB (16)
 # each, stored by pakforge build and grouped once by pakmill /P: a pack of
@@ -43,6 +44,11 @@ compare "compact (1/2 dead space) vs cp of the pack" 1.3 "cp half.pak work.pak &
   "$pakforge compact work.pak > /dev/null" "$compact_peer"
 compare "replace of one entry vs cp of the pack" 1.3 "rm -f copy.pak && sync" \
   "$pakforge replace full.pak $replacement new-contents > /dev/null" 'cp full.pak copy.pak'
+# The same safe replacement done by hand: the copy synced to disk, then renamed
+# over a pack of the same size (which frees the old one's blocks, as replace does).
+compare "replace of one entry vs cp, sync and mv over" 1.3 "test -e peer.pak || cp full.pak peer.pak; sync" \
+  "$pakforge replace full.pak $replacement new-contents > /dev/null" \
+  'cp full.pak peer.new && sync peer.new && mv peer.new peer.pak'
 
 echo
 echo "pakforge / cp, median of $runs rounds ($files x $mib MiB with as much dead space; $((2 * files)) x $mib MiB):"

@@ -7,6 +7,7 @@
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_verify.h"
+#include "packformat/stream_copy.h"
 #include "packformat/stream_position.h"
 
 namespace packformat {
@@ -289,23 +290,7 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
       continue;
     }
     const Copy& copy = copies[nextCopy++];
-    if (SeekStream(in, static_cast<int64_t>(copy.oldOffset), SEEK_SET) != 0) {
-      error = "cannot seek in the pack";
-      return false;
-    }
-    for (uint64_t left = copy.length; left > 0;) {
-      const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
-      if (!ReadExactly(in, buffer.data(), chunk)) {
-        error = "cannot read the pack";
-        return false;
-      }
-      if (std::fwrite(buffer.data(), 1, chunk, out) != chunk) {
-        error = "cannot write the new pack";
-        return false;
-      }
-      left -= chunk;
-      if (advance) advance(chunk);
-    }
+    if (!CopyStreamRange(in, copy.oldOffset, out, copy.length, buffer, error, advance)) return false;
     written += copy.length;
   }
   return true;
