@@ -1,0 +1,113 @@
+#include "packformat/stream_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "packformat/stream_position.h"
+
+namespace packformat {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Noise(size_t length) {
+  Bytes bytes(length);
+  uint32_t state = 7;
+  for (uint8_t& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 16);
+  }
+  return bytes;
+}
+
+Bytes ReadAll(std::FILE* file) {
+  std::fflush(file);
+  SeekStream(file, 0, SEEK_END);
+  Bytes bytes(static_cast<size_t>(TellStream(file)));
+  SeekStream(file, 0, SEEK_SET);
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+  return bytes;
+}
+
+std::FILE* FileHolding(const Bytes& bytes) {
+  std::FILE* file = std::tmpfile();
+  if (file != nullptr) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fflush(file);
+  }
+  return file;
+}
+
+struct RangeCase {
+  const char* what;
+  uint64_t offset;
+  uint64_t length;
+  bool ok;
+};
+
+const Bytes kSource = Noise(300'001);  // not a whole number of buffer pieces
+const Bytes kHead = {'H', 'E', 'A', 'D'};
+const Bytes kTail = {'T', 'A', 'I', 'L'};
+
+class StreamCopyTest : public testing::TestWithParam<RangeCase> {
+ protected:
+  // Copies the case's range of `in` between bytes written through the output
+  // stream before and after it, and checks what the output file holds.
+  void CopyAndCheck(std::FILE* in) {
+    const RangeCase& c = GetParam();
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(kHead.data(), 1, kHead.size(), out), kHead.size());
+    Bytes buffer(4096);
+    std::string error;
+    uint64_t heard = 0;
+    const bool ok =
+        CopyStreamRange(in, c.offset, out, c.length, buffer, error, [&](uint64_t bytes) { heard += bytes; });
+    ASSERT_EQ(ok, c.ok) << error;
+    if (!ok) {
+      EXPECT_FALSE(error.empty());
+    } else {
+      ASSERT_EQ(std::fwrite(kTail.data(), 1, kTail.size(), out), kTail.size());
+      Bytes expected = kHead;
+      expected.insert(expected.end(), kSource.begin() + static_cast<std::ptrdiff_t>(c.offset),
+                      kSource.begin() + static_cast<std::ptrdiff_t>(c.offset + c.length));
+      expected.insert(expected.end(), kTail.begin(), kTail.end());
+      EXPECT_EQ(ReadAll(out), expected);
+      EXPECT_EQ(heard, c.length);
+    }
+    std::fclose(out);
+  }
+};
+
+// Two files: on Linux the kernel copies between them.
+TEST_P(StreamCopyTest, BetweenFiles) {
+  std::FILE* in = FileHolding(kSource);
+  ASSERT_NE(in, nullptr);
+  CopyAndCheck(in);
+  std::fclose(in);
+}
+
+#ifdef __GLIBC__
+// A stream over memory has no file underneath: the bytes go through the buffer.
+TEST_P(StreamCopyTest, FromAStreamWithNoFile) {
+  Bytes source = kSource;
+  std::FILE* in = fmemopen(source.data(), source.size(), "rb");
+  ASSERT_NE(in, nullptr);
+  CopyAndCheck(in);
+  std::fclose(in);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, StreamCopyTest,
+    testing::Values(RangeCase{"whole", 0, kSource.size(), true}, RangeCase{"middle", 1000, 250'000, true},
+                    RangeCase{"last_bytes", kSource.size() - 10, 10, true}, RangeCase{"nothing", 5, 0, true},
+                    RangeCase{"past_the_end", kSource.size() - 10, 11, false},
+                    RangeCase{"starting_past_the_end", kSource.size() + 1, 1, false}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace packformat
