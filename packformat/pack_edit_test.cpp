@@ -12,6 +12,7 @@
 #include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
 
 namespace packformat {
 namespace {
@@ -26,15 +27,7 @@ Bytes Repeated(std::string_view text, int times) {
   return bytes;
 }
 
-Bytes Noise(size_t length) {
-  Bytes bytes(length);
-  uint32_t state = 99;
-  for (uint8_t& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<uint8_t>(state >> 16);
-  }
-  return bytes;
-}
+using test::Noise;
 
 // root (0): maps/ (1), readme.txt (2), textures/ (3); maps: level1.map (4);
 // textures: floor.bmp (5), sky.tga (6). Compressed where LZO1X-1 shrinks.
@@ -51,22 +44,12 @@ Bytes BasePack() {
 }
 
 std::FILE* TempWith(const Bytes& bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-      std::fflush(file) != 0) {
-    ADD_FAILURE() << "cannot write the temporary pack";
-  }
+  std::FILE* file = test::TemporaryFileWith(bytes);
+  if (file == nullptr) ADD_FAILURE() << "cannot write the temporary pack";
   return file;
 }
 
-Bytes ReadAll(std::FILE* file) {
-  Bytes bytes;
-  std::rewind(file);
-  uint8_t chunk[4096];
-  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  return bytes;
-}
+using test::ReadWholeStream;
 
 // Plans a compact of pack, applies edit to the plan, writes the new pack.
 Bytes Edit(const Bytes& pack, const std::function<bool(EditPlan&, std::string&)>& edit, std::string& error) {
@@ -75,7 +58,7 @@ Bytes Edit(const Bytes& pack, const std::function<bool(EditPlan&, std::string&)>
   EditPlan plan;
   Bytes result;
   if (PlanCompact(in, pack.size(), plan, error) && edit(plan, error) && WriteEditedPack(plan, in, out, error))
-    result = ReadAll(out);
+    result = ReadWholeStream(out);
   std::fclose(in);
   std::fclose(out);
   return result;

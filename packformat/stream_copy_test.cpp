@@ -6,40 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "packformat/stream_position.h"
+#include "packformat/test_bytes.h"
 
 namespace packformat {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Noise(size_t length) {
-  Bytes bytes(length);
-  uint32_t state = 7;
-  for (uint8_t& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<uint8_t>(state >> 16);
-  }
-  return bytes;
-}
-
-Bytes ReadAll(std::FILE* file) {
-  std::fflush(file);
-  SeekStream(file, 0, SEEK_END);
-  Bytes bytes(static_cast<size_t>(TellStream(file)));
-  SeekStream(file, 0, SEEK_SET);
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
-  return bytes;
-}
-
-std::FILE* FileHolding(const Bytes& bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file != nullptr) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fflush(file);
-  }
-  return file;
-}
 
 struct RangeCase {
   const char* what;
@@ -48,7 +20,7 @@ struct RangeCase {
   bool ok;
 };
 
-const Bytes kSource = Noise(300'001);  // not a whole number of buffer pieces
+const Bytes kSource = test::Noise(300'001, 7);  // not a whole number of buffer pieces
 const Bytes kHead = {'H', 'E', 'A', 'D'};
 const Bytes kTail = {'T', 'A', 'I', 'L'};
 
@@ -75,7 +47,7 @@ class StreamCopyTest : public testing::TestWithParam<RangeCase> {
       expected.insert(expected.end(), kSource.begin() + static_cast<std::ptrdiff_t>(c.offset),
                       kSource.begin() + static_cast<std::ptrdiff_t>(c.offset + c.length));
       expected.insert(expected.end(), kTail.begin(), kTail.end());
-      EXPECT_EQ(ReadAll(out), expected);
+      EXPECT_EQ(test::ReadWholeStream(out), expected);
       EXPECT_EQ(heard, c.length);
     }
     std::fclose(out);
@@ -84,7 +56,7 @@ class StreamCopyTest : public testing::TestWithParam<RangeCase> {
 
 // Two files: on Linux the kernel copies between them.
 TEST_P(StreamCopyTest, BetweenFiles) {
-  std::FILE* in = FileHolding(kSource);
+  std::FILE* in = test::TemporaryFileWith(kSource);
   ASSERT_NE(in, nullptr);
   CopyAndCheck(in);
   std::fclose(in);

@@ -1,12 +1,49 @@
-// Test helper: the bytes of a text, for pack contents written inline in tests.
+// Test helpers: bytes for pack contents written inline in tests, and temporary
+// files holding them.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
 namespace packformat::test {
 
+// The bytes of a text.
 inline std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// Bytes that do not compress, the same for the same length and seed.
+inline std::vector<uint8_t> Noise(size_t length, uint32_t seed = 99) {
+  std::vector<uint8_t> bytes(length);
+  uint32_t state = seed;
+  for (uint8_t& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 16);
+  }
+  return bytes;
+}
+
+// A temporary file (removed when closed) holding bytes, flushed; null if it
+// cannot be made or written.
+inline std::FILE* TemporaryFileWith(const std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return nullptr;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+// Everything the stream holds, read from its start.
+inline std::vector<uint8_t> ReadWholeStream(std::FILE* file) {
+  std::vector<uint8_t> bytes;
+  std::fflush(file);
+  std::rewind(file);
+  uint8_t chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  return bytes;
+}
 
 }  // namespace packformat::test
