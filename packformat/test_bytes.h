@@ -38,7 +38,7 @@ inline std::FILE* TemporaryFileWith(const std::vector<uint8_t>& bytes) {
 // Everything the stream holds, read from its start.
 inline std::vector<uint8_t> ReadWholeStream(std::FILE* file) {
   std::vector<uint8_t> bytes;
-  std::fflush(file);
+  if (std::fflush(file) != 0) return bytes;
   std::rewind(file);
   uint8_t chunk[4096];
   for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
