@@ -17,15 +17,7 @@ namespace {
 using packformat::test::Bytes;
 
 // Bytes that LZO1X-1 cannot shrink, so the file stays stored.
-std::vector<uint8_t> Noise(size_t length) {
-  std::vector<uint8_t> bytes(length);
-  uint32_t state = 12345;
-  for (uint8_t& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<uint8_t>(state >> 24);
-  }
-  return bytes;
-}
+using packformat::test::Noise;
 
 // root (0): art/ (1), empty.bin (2), noise.bin (3), readme.txt (4); art: sky.tga (5).
 // With compression sky.tga is an LZO1X entry; the others stay stored.
