@@ -40,30 +40,28 @@ bool CopyThroughBuffer(std::FILE* in, uint64_t offset, std::FILE* out, uint64_t 
 enum class KernelCopy { kDone, kDeclined, kFailed };
 
 // The kernel's copy, piece by piece so that progress is heard of. Declines
-// (before copying anything) where the kernel cannot copy between these two.
-KernelCopy CopyInKernel(std::FILE* in, uint64_t& offset, std::FILE* out, uint64_t& length, std::string& error,
+// where the kernel cannot copy between these two; it finds that out on the
+// first piece, before anything is copied, so the buffered way can take over.
+KernelCopy CopyInKernel(std::FILE* in, uint64_t offset, std::FILE* out, uint64_t length, std::string& error,
                         const std::function<void(uint64_t bytes)>& advance) {
   constexpr uint64_t kPiece = uint64_t{64} << 20;
   const int inFd = ::fileno(in);
   const int outFd = ::fileno(out);
   if (inFd < 0 || outFd < 0 || std::fflush(out) != 0) return KernelCopy::kDeclined;
-  const int64_t outEnd = TellStream(out);
-  if (outEnd < 0) return KernelCopy::kDeclined;
+  const int64_t outStart = TellStream(out);
+  if (outStart < 0) return KernelCopy::kDeclined;
   auto inOffset = static_cast<off64_t>(offset);
-  auto outOffset = static_cast<off64_t>(outEnd);
-  bool copiedAny = false;
-  while (length > 0) {
-    const ssize_t copied = ::copy_file_range(inFd, &inOffset, outFd, &outOffset,
-                                             static_cast<size_t>(std::min(length, kPiece)), 0);
+  auto outOffset = static_cast<off64_t>(outStart);
+  for (uint64_t left = length; left > 0;) {
+    const ssize_t copied =
+        ::copy_file_range(inFd, &inOffset, outFd, &outOffset, static_cast<size_t>(std::min(left, kPiece)), 0);
     if (copied < 0 && errno == EINTR) continue;
-    if (copied < 0 && !copiedAny) return KernelCopy::kDeclined;
+    if (copied < 0 && outOffset == outStart) return KernelCopy::kDeclined;
     if (copied <= 0) {
       error = copied == 0 ? "cannot read the pack" : "cannot write the new pack";
       return KernelCopy::kFailed;
     }
-    copiedAny = true;
-    offset += static_cast<uint64_t>(copied);
-    length -= static_cast<uint64_t>(copied);
+    left -= static_cast<uint64_t>(copied);
     if (advance) advance(static_cast<uint64_t>(copied));
   }
   // The stream goes on writing where the kernel stopped.
