@@ -37,11 +37,12 @@ dialog_window() { xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null 
 reset_registry() { "$wine" reg delete 'HKCU\Software\QUINTAVOX' /f >/dev/null 2>&1 || true; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-# start <LC_ALL> [environment...]: the launcher in the background, then wait for its dialog.
+# start <LC_ALL> [environment...]: the launcher in the background, then wait
+# for its dialog and read its state. Each run has a desktop of its own: wine's
+# explorer keeps a desktop until it has been idle for a while, and a run that
+# joined the previous run's desktop while it was closing could hang with every
+# later run on that desktop.
 runs=0
-# Each run has a desktop of its own: wine's explorer keeps a desktop until it
-# has been idle for a while, and a run that joined the previous run's desktop
-# while it was closing could hang with every later run on that desktop.
 start() {
   local language=$1
   shift
