@@ -24,7 +24,9 @@ work=$(mktemp -d)
 log=$work/ctest.log
 touch "$log"
 phases=$work/phases
-trap 'kill "${analysis_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
+# Under set -e a failing command in the trap would replace the run's exit code:
+# the analysis has normally ended by now, so its kill fails and is let pass.
+trap 'kill "${analysis_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }'; }
 mmss() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
