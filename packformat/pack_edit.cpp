@@ -13,7 +13,6 @@
 namespace packformat {
 namespace {
 
-constexpr size_t kCopyChunk = size_t{4} << 20;
 constexpr uint64_t kLargestPack = 0xFFFFFFFFu;
 
 std::string LowerPath(std::string_view path) {
@@ -273,7 +272,7 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
   }
 
   // The copies and the new contents, in the order laid out above.
-  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kCopyChunk, end)));
+  std::vector<uint8_t> buffer;  // made by the first copy that goes through a buffer
   uint64_t written = head.size();
   size_t nextCopy = 0;
   bool newContentsWritten = plan.newEntry == kNoEntry;

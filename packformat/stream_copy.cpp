@@ -16,10 +16,12 @@ namespace {
 bool CopyThroughBuffer(std::FILE* in, uint64_t offset, std::FILE* out, uint64_t length,
                        std::vector<uint8_t>& buffer, std::string& error,
                        const std::function<void(uint64_t bytes)>& advance) {
-  if (length > 0 && SeekStream(in, static_cast<int64_t>(offset), SEEK_SET) != 0) {
+  if (length == 0) return true;
+  if (SeekStream(in, static_cast<int64_t>(offset), SEEK_SET) != 0) {
     error = "cannot seek in the pack";
     return false;
   }
+  if (buffer.empty()) buffer.resize(kBufferedPiece);
   for (uint64_t left = length; left > 0;) {
     const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
     if (std::fread(buffer.data(), 1, piece, in) != piece) {

@@ -27,13 +27,13 @@ const Bytes kTail = {'T', 'A', 'I', 'L'};
 class StreamCopyTest : public testing::TestWithParam<RangeCase> {
  protected:
   // Copies the case's range of `in` between bytes written through the output
-  // stream before and after it, and checks what the output file holds.
-  void CopyAndCheck(std::FILE* in) {
+  // stream before and after it, and checks what the output file holds. The
+  // buffer's size is the piece size of the buffered way; empty, the copy makes it.
+  void CopyAndCheck(std::FILE* in, Bytes buffer = Bytes(4096)) {
     const RangeCase& c = GetParam();
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(std::fwrite(kHead.data(), 1, kHead.size(), out), kHead.size());
-    Bytes buffer(4096);
     std::string error;
     uint64_t heard = 0;
     const bool ok =
@@ -65,11 +65,14 @@ TEST_P(StreamCopyTest, BetweenFiles) {
 #ifdef __GLIBC__
 // A stream over memory has no file underneath: the bytes go through the buffer.
 TEST_P(StreamCopyTest, FromAStreamWithNoFile) {
-  Bytes source = kSource;
-  std::FILE* in = fmemopen(source.data(), source.size(), "rb");
-  ASSERT_NE(in, nullptr);
-  CopyAndCheck(in);
-  std::fclose(in);
+  for (const size_t bufferSize : {size_t{4096}, size_t{0}}) {
+    SCOPED_TRACE(bufferSize);
+    Bytes source = kSource;
+    std::FILE* in = fmemopen(source.data(), source.size(), "rb");
+    ASSERT_NE(in, nullptr);
+    CopyAndCheck(in, Bytes(bufferSize));
+    std::fclose(in);
+  }
 }
 #endif
 
