@@ -16,7 +16,7 @@ case ${1:-} in
 esac
 
 packages=(
-  build-essential cmake ninja-build clang-14 libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build ccache clang-14 libclang-rt-14-dev clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev liblzo2-dev lzop hyperfine
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine64 xvfb xdotool imagemagick dpkg-dev
@@ -30,7 +30,7 @@ packages=(
 
 # The native preset: compilers, GoogleTest, LZO and stb_image (the sample game's
 # portable logic). The benchmarks are built when Google Benchmark is there.
-native_packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev liblzo2-dev libstb-dev)
+native_packages=(build-essential cmake ninja-build ccache libgtest-dev libgmock-dev liblzo2-dev libstb-dev)
 if $native_only; then
   packages=("${native_packages[@]}")
 fi
