@@ -47,7 +47,7 @@ builds=0
 # Builds in a new folder; ccache's "hits misses" of that build go to $work/hits.
 build_fresh() {
   builds=$((builds + 1))
-  local build=$work/build$builds
+  local build=$project/build/$builds
   ccache --zero-stats >/dev/null
   cmake -S "$project" -B "$build" -G Ninja >/dev/null
   cmake --build "$build" >/dev/null
@@ -69,6 +69,7 @@ expect "first build: hits misses" "0 3" "$(<"$work/hits")"
 expect "first analysis: status cached analysed" "0 0 3" "$(analyse)"
 # The same sources at another path, as a new clone of the repository.
 cp -r "$project" "$work/clone"
+rm -rf "$work/clone/build"
 project=$work/clone
 build_fresh
 expect "new clone: hits misses" "3 0" "$(<"$work/hits")"

@@ -64,7 +64,7 @@ def tidy_configs(path, root):
         config = os.path.join(folder, ".clang-tidy")
         if os.path.isfile(config):
             with open(config, "rb") as handle:
-                texts.append(config.encode() + b"\0" + handle.read())
+                texts.append(os.path.relpath(config, root).encode() + b"\0" + handle.read())
         if folder == root or os.path.dirname(folder) == folder:
             return texts
         folder = os.path.dirname(folder)
