@@ -13,7 +13,9 @@
 # URIs are those of the machine's own apt sources.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-out="$here/.deps/wine32"
+# The real path: the binfmt entry names the emulator by it, and .deps may be a
+# link into the user's cache directory that other clones share.
+out="$(realpath -m "$here/.deps")/wine32"
 root="$out/root"
 qemu="$out/qemu-i386"
 binfmt=/proc/sys/fs/binfmt_misc
@@ -74,7 +76,8 @@ apt_private() {
   apt-get "${opts[@]}" "$@"
 }
 
-if [[ ! -f $root/.complete ]]; then
+# The marker holds the wine version the sysroot was made for.
+if [[ $(cat "$root/.complete" 2>/dev/null) != "$wine_version" ]]; then
   echo "setup-wine32: fetching i386 wine32 $wine_version and its libraries"
   private_apt i386 i386 "$codename $codename-updates"
   apt_private i386 update -qq
@@ -87,7 +90,7 @@ if [[ ! -f $root/.complete ]]; then
     count=$((count + 1))
   done
   echo "setup-wine32: unpacked $count packages into $root"
-  touch "$root/.complete"
+  echo "$wine_version" >"$root/.complete"
 fi
 
 if [[ ! -x $qemu ]]; then

@@ -47,6 +47,16 @@ if ((${#missing[@]})); then
 fi
 
 if ! $native_only; then
+  # What the Windows builds and tests need besides packages (LZO for mingw, the
+  # i386 wine runtime) is built once per machine into the user's cache
+  # directory; a clone's .deps links there unless it holds a folder of its own.
+  # One set-up at a time writes into it.
+  deps=${DUSKRUN_DEPS_DIR:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/duskrun/deps}
+  mkdir -p "$deps"
+  [[ -e $here/.deps || -L $here/.deps ]] || ln -s "$deps" "$here/.deps"
+  exec 9>"$deps/.setup.lock"
+  flock 9
   "$here/scripts/build-lzo-mingw.sh"
   "$here/scripts/setup-wine32.sh"
+  exec 9>&-
 fi
