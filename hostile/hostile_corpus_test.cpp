@@ -27,6 +27,7 @@
 #include "packformat/checksums.h"
 #include "packformat/pack_format.h"
 #include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
 
@@ -171,7 +172,8 @@ const std::vector<HostileCase>& Cases() {
        {1, {"pakforge: {pack}: is not a regular file"}},
        "data/readme.txt",
        {1, {"packcat: {pack} refused, mount error 1 (the pack file did not open, or is 4 GiB or larger)"}},
-       ModdingOutcomes{Refused(kDirectoryReason), Refused(kDirectoryReason), Refused("not a regular file"), Refused("not a regular file")}},
+       ModdingOutcomes{Refused(kDirectoryReason), Refused(kDirectoryReason), Refused("not a regular file"),
+                       Refused("not a regular file")}},
       {"truncated-header",
        [] { return Cut(10); },
        {kExitStatusMinusOne, {"Pack file {pack} is too short for its header"}},
@@ -257,8 +259,7 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000003: storedSize 1688 passes the in-place limit 148"}},
        "data/textures/sky.bmp",
-       {1,
-        {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
+       {1, {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
        UndecodableStream(16)},
       {"stream-decodes-short",
        [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 5000; }); },
@@ -267,8 +268,7 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000003: LZO1X stream decodes to 4000 bytes, unpackedSize is 5000"}},
        "data/textures/sky.bmp",
-       {1,
-        {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
+       {1, {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
        UndecodableStream(5000)},
       {"stream-decodes-long",
        [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 3000; }); },
@@ -277,8 +277,7 @@ const std::vector<HostileCase>& Cases() {
        kGroupsOne,
        {1, {"entry 00000003: LZO1X stream does not decode within 3000 bytes"}},
        "data/textures/sky.bmp",
-       {1,
-        {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
+       {1, {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
        UndecodableStream(3000)},
       {"sound-base-pack",
        [] { return BasePack(); },
@@ -334,7 +333,7 @@ class HostileCorpusTest : public testing::TestWithParam<HostileCase> {
     for (char& c : name) {
       if (c == '^') c = '-';
     }
-    root_ = (fs::temp_directory_path() / name).make_preferred();
+    root_ = packformat::test::TestFolder(name).make_preferred();
     fs::remove_all(root_);
     fs::create_directories(root_);
     packPath_ = Path("hostile.pak");
@@ -515,7 +514,7 @@ std::string CaseName(const testing::TestParamInfo<HostileCase>& info) {
 // knows the name: a directory in the pack that is a file on disk is read from
 // the disk.
 TEST(PackcatSourceTest, NamesWhereTheBytesCameFrom) {
-  const fs::path root = (fs::temp_directory_path() / "hostile-packcat-source").make_preferred();
+  const fs::path root = packformat::test::TestFolder("hostile-packcat-source").make_preferred();
   fs::remove_all(root);
   fs::create_directories(root / "data");
   WriteBytes(root / "source.pak", BasePack());

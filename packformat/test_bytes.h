@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +36,20 @@ inline std::FILE* TemporaryFileWith(const std::vector<uint8_t>& bytes) {
     return nullptr;
   }
   return file;
+}
+
+// A folder for one test under the system's temporary folder: the name given
+// and a token drawn once per process, so that runs side by side (two clones,
+// the same tests natively and under valgrind, a developer's run beside CI's)
+// never share or remove each other's folders.
+inline std::filesystem::path TestFolder(const std::string& name) {
+  static const std::string token = [] {
+    std::random_device device;
+    char text[20];
+    std::snprintf(text, sizeof text, "%08x%08x", device(), device());
+    return std::string(text);
+  }();
+  return std::filesystem::temp_directory_path() / (name + "-" + token);
 }
 
 // Everything the stream holds, read from its start.

@@ -86,7 +86,7 @@ class PakmillTest : public testing::Test {
     for (char& c : name) {
       if (c == '/') c = '-';
     }
-    root_ = (fs::temp_directory_path() / name).make_preferred();
+    root_ = packformat::test::TestFolder(name).make_preferred();
     fs::remove_all(root_);
     fs::create_directories(root_);
     std::string error;

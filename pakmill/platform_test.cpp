@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "packformat/test_bytes.h"
 #include "pakmill/system_platform.h"
 
 namespace pakmill {
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 class PlatformTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() / (std::string("pakmill-platform-") +
-                                          testing::UnitTest::GetInstance()->current_test_info()->name()))
+    root_ = packformat::test::TestFolder(std::string("pakmill-platform-") +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name())
                 .make_preferred();
     fs::remove_all(root_);
     fs::create_directories(root_);

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "packformat/test_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,7 +51,7 @@ void PrintTo(const CliCase& c, std::ostream* out) { *out << c.name; }
 class PakforgeCliTest : public testing::TestWithParam<CliCase> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pakforge_cli_" + std::string(GetParam().name));
+    dir_ = packformat::test::TestFolder("pakforge_cli_" + std::string(GetParam().name));
     fs::remove_all(dir_);
     WriteText(dir_ / "tree/Textures/Sky.tga", std::string(4000, 'a') + "sky");
     WriteText(dir_ / "tree/readme.txt", "read me");
@@ -93,7 +95,9 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
 TEST_P(PakforgeCliTest, ExitStatusAndOutput) {
   EXPECT_EQ(Run(GetParam().arguments), GetParam().exitCode);
   EXPECT_NE(output_.find(GetParam().output), std::string::npos) << output_;
-  if (!GetParam().absent.empty()) EXPECT_EQ(output_.find(GetParam().absent), std::string::npos) << output_;
+  if (!GetParam().absent.empty()) {
+    EXPECT_EQ(output_.find(GetParam().absent), std::string::npos) << output_;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

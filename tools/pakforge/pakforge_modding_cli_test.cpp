@@ -8,6 +8,7 @@
 
 #include "packformat/checksums.h"
 #include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
 
@@ -23,8 +24,8 @@ Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
 class PakforgeModdingTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("pakforge_modding_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = packformat::test::TestFolder(
+        "pakforge_modding_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "packformat/test_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,8 +31,8 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
 class ReplaceFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("replace_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = packformat::test::TestFolder(
+        "replace_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
