@@ -39,7 +39,8 @@ install(TARGETS ${duskrun_sdk_targets}
 install(EXPORT DuskrunEngineTargets NAMESPACE Duskrun:: DESTINATION ${DUSKRUN_SDK_CMAKE_DIR} COMPONENT sdk)
 
 # Headers per folder, whatever files the folders hold; the pack writer,
-# verifier and lister are tools' libraries, not the engine's.
+# verifier and lister, and the path kinds the writer asks, are tools'
+# libraries, not the engine's.
 foreach(folder packformat filelayer renderer base)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${DUSKRUN_SDK_INCLUDE_DIR}/${folder}
@@ -51,6 +52,7 @@ foreach(folder packformat filelayer renderer base)
             PATTERN "*_test_support.h" EXCLUDE
             PATTERN "image_allocation_tracker.h" EXCLUDE
             PATTERN "pack_writer.h" EXCLUDE
+            PATTERN "path_kind*.h" EXCLUDE
             PATTERN "pack_verify.h" EXCLUDE
             PATTERN "pack_listing.h" EXCLUDE)
   endif()

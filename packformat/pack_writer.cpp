@@ -145,7 +145,9 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
 namespace {
 
 // ListTree, and where each item lies on disk.
-bool ListTreeFrom(const std::filesystem::path& root, std::vector<PackItem>& items,
+// A link is refused as the iterator reaches it, before it would descend into
+// it: with mingw-w64 the iterator cannot tell a junction from a folder.
+bool ListTreeFrom(const std::filesystem::path& root, const PathKinds& kinds, std::vector<PackItem>& items,
                   std::vector<std::filesystem::path>& sources, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -156,14 +158,17 @@ bool ListTreeFrom(const std::filesystem::path& root, std::vector<PackItem>& item
   }
   for (; it != end; it.increment(ec)) {
     if (ec) break;
-    const fs::file_status status = it->symlink_status(ec);
-    if (ec) break;
+    const PathKind kind = kinds.KindOf(it->path());
     const std::string shown = Utf8Text(it->path());
-    if (fs::is_symlink(status)) {
-      error = shown + ": is a symbolic link; packs hold only regular files and directories";
+    if (kind == PathKind::kLink) {
+      error = shown + ": is a symbolic link or junction; packs hold only regular files and directories";
       return false;
     }
-    if (!fs::is_directory(status) && !fs::is_regular_file(status)) {
+    if (kind == PathKind::kUnreadable) {
+      error = shown + ": cannot be examined";
+      return false;
+    }
+    if (kind != PathKind::kFolder && kind != PathKind::kRegularFile) {
       error = shown + ": is neither a regular file nor a directory";
       return false;
     }
@@ -173,7 +178,7 @@ bool ListTreeFrom(const std::filesystem::path& root, std::vector<PackItem>& item
       error = shown + ": the name cannot be written in Windows-1252, the game's code page";
       return false;
     }
-    item.isDirectory = fs::is_directory(status);
+    item.isDirectory = kind == PathKind::kFolder;
     sources.push_back(it->path());
     items.push_back(std::move(item));
   }
@@ -186,9 +191,10 @@ bool ListTreeFrom(const std::filesystem::path& root, std::vector<PackItem>& item
 
 }  // namespace
 
-bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
+bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error,
+              const PathKinds& kinds) {
   std::vector<std::filesystem::path> sources;
-  return ListTreeFrom(root, items, sources, error);
+  return ListTreeFrom(root, kinds, items, sources, error);
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -214,10 +220,11 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& byte
   return true;
 }
 
-bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error) {
+bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error,
+              const PathKinds& kinds) {
   const size_t first = items.size();
   std::vector<std::filesystem::path> sources;
-  if (!ListTreeFrom(root, items, sources, error)) return false;
+  if (!ListTreeFrom(root, kinds, items, sources, error)) return false;
   for (size_t i = first; i < items.size(); ++i) {
     PackItem& item = items[i];
     if (!item.isDirectory && !ReadFileBytes(sources[i - first], item.contents, error)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "packformat/pack_format.h"
+#include "packformat/path_kind.h"
 
 namespace packformat {
 
@@ -40,13 +41,17 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
 // Lists every file and directory below root (not root itself) into items,
 // with paths relative to root converted from the file system's names (UTF-8,
 // or wide names on Windows) to Windows-1252, and contents left empty. Fails,
-// naming it, on a name that Windows-1252 cannot hold, a symbolic link or
-// anything else that is neither a regular file nor a directory.
-bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error);
+// naming it, on a name that Windows-1252 cannot hold, a link (a symbolic link,
+// or a junction or mount point on Windows, as kinds tells them) or anything
+// else that is neither a regular file nor a directory.
+bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error,
+              const PathKinds& kinds = SystemPathKinds());
 
 // Reads every file and directory below root (not root itself) into items,
-// with paths relative to root. Fails with a reason on an unreadable file.
-bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error);
+// with paths relative to root. Fails with a reason on an unreadable file, and
+// where ListTree fails.
+bool ReadTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error,
+              const PathKinds& kinds = SystemPathKinds());
 
 // Reads a whole file into bytes. Fails with a reason when it cannot.
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <span>
 
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
+#include "packformat/path_kind_prepared.h"
 #include "packformat/test_bytes.h"
 
 namespace packformat {
@@ -92,6 +95,52 @@ TEST(PackWriterTest, RefusesClashingOrBadNames) {
     EXPECT_FALSE(BuildPack(items, {}, pack, error)) << items[0].path;
     EXPECT_FALSE(error.empty());
   }
+}
+
+struct TreeRefusal {
+  const char* at;  // below the tree
+  PathKind kind;   // what the file system is made to say is there
+  const char* reason;
+};
+
+// A link in a tree leads outside it: build refuses it as the walk reaches it,
+// before reading below it. Junctions and mount points as Windows reports them
+// are prepared answers over a real tree.
+TEST(ReadTreeTest, RefusesLinksAndWhatIsNeitherFileNorFolder) {
+  namespace fs = std::filesystem;
+  const fs::path tree = test::TestFolder("read_tree_refusals");
+  fs::remove_all(tree);
+  fs::create_directories(tree / "maps");
+  std::ofstream(tree / "maps" / "map.dat") << "map";
+  std::ofstream(tree / "readme.txt") << "read me";
+  std::vector<TreeRefusal> cases = {
+      {"maps", PathKind::kLink,
+       "is a symbolic link or junction; packs hold only regular files and directories"},
+      {"maps/map.dat", PathKind::kLink,
+       "is a symbolic link or junction; packs hold only regular files and directories"},
+      {"readme.txt", PathKind::kOther, "is neither a regular file nor a directory"},
+      {"readme.txt", PathKind::kUnreadable, "cannot be examined"},
+  };
+  for (const TreeRefusal& c : cases) {
+    PreparedPathKinds kinds;
+    kinds.prepared[tree / c.at] = c.kind;
+    std::vector<PackItem> items;
+    std::string error;
+    EXPECT_FALSE(ReadTree(tree, items, error, kinds)) << c.at;
+    const std::u8string shown = (tree / fs::path(c.at).make_preferred()).u8string();
+    EXPECT_EQ(error, std::string(shown.begin(), shown.end()) + ": " + c.reason) << c.at;
+  }
+  std::vector<PackItem> items;
+  std::string error;
+  EXPECT_TRUE(ReadTree(tree, items, error, PreparedPathKinds())) << error;
+  EXPECT_EQ(items.size(), 3u);
+#ifndef _WIN32
+  fs::create_directory_symlink(tree / "maps", tree / "more-maps");
+  items.clear();
+  EXPECT_FALSE(ReadTree(tree, items, error));
+  EXPECT_NE(error.find("more-maps: is a symbolic link or junction"), std::string::npos) << error;
+#endif
+  fs::remove_all(tree);
 }
 
 TEST(LzoCodecTest, GarbageAndShortOutputFailWithoutOverrun) {

@@ -55,8 +55,16 @@ bool Report(const char* name, bool print) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  std::string error;
+  if (!packcat::EngineArguments(argc, argv, arguments, error)) {
+    std::printf("packcat: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<const char*> engineArgv = {"packcat"};
+  for (const std::string& argument : arguments) engineArgv.push_back(argument.c_str());
   packcat::Arguments args;
-  if (!packcat::ParseArguments(argc, argv, args)) {
+  if (!packcat::ParseArguments(static_cast<int>(engineArgv.size()), engineArgv.data(), args)) {
     std::fputs(packcat::kUsage, stdout);
     return 2;
   }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "packformat/name_encoding.h"
+
 namespace packcat {
 
 bool ParseArguments(int argc, const char* const* argv, Arguments& args) {
@@ -29,6 +31,19 @@ bool ParseArguments(int argc, const char* const* argv, Arguments& args) {
   args.pack = operands[0];
   args.mountPath = operands[1];
   args.names.assign(operands.begin() + 2, operands.end());
+  return true;
+}
+
+bool Windows1252Arguments(const std::vector<std::string>& utf8, std::vector<std::string>& arguments,
+                          std::string& error) {
+  arguments.assign(utf8.size(), {});
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (!packformat::Utf8ToWindows1252(utf8[i], arguments[i])) {
+      error = "argument " + std::to_string(i + 1) + " '" + utf8[i] +
+              "' cannot be written in Windows-1252, the game's code page";
+      return false;
+    }
+  }
   return true;
 }
 

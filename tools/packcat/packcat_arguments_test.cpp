@@ -84,5 +84,40 @@ TEST(PackcatArgumentsTest, OptionsAnywhereBeforeTheDoubleDash) {
   }
 }
 
+struct ConversionCase {
+  std::vector<std::string> utf8;
+  std::vector<std::string> windows1252;  // empty when refused
+  const char* error;                     // nullptr when converted
+};
+
+// The names a Windows packcat gets from the wide command line become the
+// bytes the native packcat is given, or are refused by position.
+TEST(PackcatArgumentsTest, WideArgumentsBecomeTheEnginesWindows1252Names) {
+  const ConversionCase cases[] = {
+      {{"a.pak", "data", "data/readme.txt"}, {"a.pak", "data", "data/readme.txt"}, nullptr},
+      {{"--print", "data/caf\u00e9.txt", "data/Stra\u00dfe/\u00dcbung.txt", "\u20ac"},
+       {"--print", "data/caf\xE9.txt",
+        "data/Stra\xDF"
+        "e/\xDC"
+        "bung.txt",
+        "\x80"},
+       nullptr},
+      {{"a.pak", "data", "\u65e5\u672c.txt"},
+       {},
+       "argument 3 '\u65e5\u672c.txt' cannot be written in Windows-1252, the game's code page"},
+      {{"a.pak", "\xC3"}, {}, "argument 2 '\xC3' cannot be written in Windows-1252, the game's code page"},
+  };
+  for (const ConversionCase& c : cases) {
+    std::vector<std::string> names;
+    std::string error;
+    EXPECT_EQ(Windows1252Arguments(c.utf8, names, error), c.error == nullptr) << c.utf8.back();
+    if (c.error == nullptr) {
+      EXPECT_EQ(names, c.windows1252);
+    } else {
+      EXPECT_EQ(error, c.error);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace packcat

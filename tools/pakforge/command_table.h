@@ -51,9 +51,6 @@ std::span<const CommandSpec> Commands();
 // its exit status; --help and --version are answered here.
 int RunPakforge(std::span<const std::string> arguments);
 
-// The arguments the program was started with, as UTF-8.
-std::vector<std::string> Utf8Arguments(int argc, char** argv);
-
 // A UTF-8 operand as a path, and a path as UTF-8 text for messages.
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string PathToUtf8(const std::filesystem::path& path);

@@ -2,8 +2,11 @@
 //
 // Every path is decided and checked, and every LZO1X stream decoded, before
 // the first byte is written: a name that would leave <dir>, name a device,
-// pass through a symbolic link or overwrite a file without --force, and a
-// stream that does not decode, stop the run with nothing written.
+// pass through a link (a symbolic link, junction or mount point, as
+// packformat/path_kind.h tells them) or overwrite a file without --force, and
+// a stream that does not decode, stop the run with nothing written.
+#include "tools/pakforge/extract_command.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -59,29 +62,31 @@ std::string ExtensionOf(std::span<const uint8_t> pack, const PackEntry& entry) {
 }
 
 // Refuses a target that exists (a file without --force, or anything that is
-// neither a file nor a folder) or lies below a symbolic link inside root.
-bool CheckTarget(const fs::path& root, const std::string& relative, bool isDirectory, bool force,
-                 std::string& error) {
-  fs::path at = root;
+// neither a file nor a folder) or lies at or below a link inside root.
+bool CheckTarget(const PathKinds& kinds, const fs::path& root, const std::string& relative, bool isDirectory,
+                 bool force, std::string& error) {
   const fs::path target = root / PathFromUtf8(Windows1252ToUtf8(relative));
+  fs::path at = root;
+  PathKind kind = PathKind::kMissing;
   for (const fs::path& component : target.lexically_relative(root)) {
     at /= component;
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(at, ec);
-    if (!fs::exists(status)) return true;
-    if (fs::is_symlink(status)) {
-      error = PathError(at, "is a symbolic link: refused");
+    kind = kinds.KindOf(at);
+    if (kind == PathKind::kMissing) return true;
+    if (kind == PathKind::kLink) {
+      error = PathError(at, "is a symbolic link or junction: refused");
       return false;
     }
-    if (at != target && !fs::is_directory(status)) {
+    if (kind == PathKind::kUnreadable) {
+      error = PathError(at, "cannot be examined: refused");
+      return false;
+    }
+    if (at != target && kind != PathKind::kFolder) {
       error = PathError(at, "exists and is not a folder");
       return false;
     }
   }
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(target, ec);
-  if (isDirectory ? fs::is_directory(status) : (force && fs::is_regular_file(status))) return true;
-  error = PathError(target, isDirectory || !fs::is_regular_file(status)
+  if (isDirectory ? kind == PathKind::kFolder : (force && kind == PathKind::kRegularFile)) return true;
+  error = PathError(target, isDirectory || kind != PathKind::kRegularFile
                                 ? "exists and is not a " + std::string(isDirectory ? "folder" : "file")
                                 : "exists: use --force to overwrite");
   return false;
@@ -117,25 +122,28 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::
 
 }  // namespace
 
-int RunExtract(const Invocation& invocation) {
-  const fs::path packPath = PathFromUtf8(invocation.operands[0]);
-  const fs::path root = PathFromUtf8(invocation.operands[1]);
-  const bool force = invocation.Has("--force");
-  std::string error;
+bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractTotals& totals,
+                 std::string& error) {
   std::vector<uint8_t> pack;
   std::vector<std::string> given;
-  if (!ReadFileBytes(packPath, pack, error)) return Fail(error);
-  if (const std::string* names = invocation.Value("--names")) {
-    if (!ReadNameSource(PathFromUtf8(*names), given, error)) return Fail(error);
-  }
-  const std::string packName = PathToUtf8(packPath);
+  if (!ReadFileBytes(request.pack, pack, error)) return false;
+  if (request.names && !ReadNameSource(*request.names, given, error)) return false;
+  const std::string packName = PathToUtf8(request.pack);
   VerifyProblem problem;
-  if (FindHeaderProblem(pack, problem)) return Fail(packName + ": " + DescribeVerifyProblem(problem));
+  if (FindHeaderProblem(pack, problem)) {
+    error = packName + ": " + DescribeVerifyProblem(problem);
+    return false;
+  }
   const std::vector<PackEntry> entries = DecodeDirectory(pack);
-  if (entries.empty() || !IsDirectory(entries[0]))
-    return Fail(packName + ": entry 00000000: not the root directory");
+  if (entries.empty() || !IsDirectory(entries[0])) {
+    error = packName + ": entry 00000000: not the root directory";
+    return false;
+  }
   const std::vector<PackProblem> problems = FindDirectoryProblems(entries, pack.size());
-  if (!problems.empty()) return Fail(packName + ": " + DescribeProblem(problems.front()));
+  if (!problems.empty()) {
+    error = packName + ": " + DescribeProblem(problems.front());
+    return false;
+  }
 
   // Every output path, checked before anything is written.
   const std::vector<std::string> names = ResolveEntryPaths(entries, given);
@@ -147,44 +155,60 @@ int RunExtract(const Invocation& invocation) {
     std::span<const uint8_t> contents;
     if (!IsDirectory(entry) && IsCompressed(entry) &&
         (ClaimsTooMuch(entry) || !Contents(pack, entry, decoded, contents))) {
-      return Fail(packName + ": entry " + FormatIndex(i) + ": LZO1X stream does not decode to its " +
-                  std::to_string(entry.unpackedSize) + " bytes");
+      error = packName + ": entry " + FormatIndex(i) + ": LZO1X stream does not decode to its " +
+              std::to_string(entry.unpackedSize) + " bytes";
+      return false;
     }
     if (names[i].empty() && IsDirectory(entry)) continue;
     Output output{i, names[i].empty() ? UnnamedPath(i, ExtensionOf(pack, entry)) : names[i],
                   !names[i].empty()};
     std::string reason;
     if (!CheckExtractPath(output.path, reason)) {
-      std::string message = packName;
-      message += ": entry " + FormatIndex(i);
-      message += " named '" + Windows1252ToUtf8(output.path);
-      message += "' refused: " + reason;
-      return Fail(message);
+      error = packName;
+      error += ": entry " + FormatIndex(i);
+      error += " named '" + Windows1252ToUtf8(output.path);
+      error += "' refused: " + reason;
+      return false;
     }
     if (!taken.insert(LowerAscii(output.path)).second) {
-      return Fail(packName + ": two entries would be written to '" + Windows1252ToUtf8(output.path) + "'");
+      error = packName + ": two entries would be written to '" + Windows1252ToUtf8(output.path) + "'";
+      return false;
     }
-    if (!CheckTarget(root, output.path, IsDirectory(entry), force, error)) return Fail(error);
+    if (!CheckTarget(kinds, request.folder, output.path, IsDirectory(entry), request.force, error))
+      return false;
     outputs.push_back(std::move(output));
   }
 
-  size_t named = 0;
-  size_t files = 0;
   for (const Output& output : outputs) {
-    const fs::path target = root / PathFromUtf8(Windows1252ToUtf8(output.path));
+    const fs::path target = request.folder / PathFromUtf8(Windows1252ToUtf8(output.path));
     if (IsDirectory(entries[output.index])) {
       std::error_code ec;
-      if (!fs::create_directories(target, ec) && ec) return Fail(PathError(target, ec.message()));
+      if (!fs::create_directories(target, ec) && ec) {
+        error = PathError(target, ec.message());
+        return false;
+      }
       continue;
     }
     std::span<const uint8_t> contents;
     Contents(pack, entries[output.index], decoded, contents);
-    if (!WriteEntry(contents, target, error)) return Fail(error);
-    ++files;
-    named += output.named ? 1 : 0;
+    if (!WriteEntry(contents, target, error)) return false;
+    ++totals.files;
+    totals.named += output.named ? 1 : 0;
   }
-  std::printf("%s: %zu files written, %zu by name, %zu under unnamed/\n", PathToUtf8(root).c_str(), files,
-              named, files - named);
+  return true;
+}
+
+int RunExtract(const Invocation& invocation) {
+  ExtractRequest request;
+  request.pack = PathFromUtf8(invocation.operands[0]);
+  request.folder = PathFromUtf8(invocation.operands[1]);
+  if (const std::string* names = invocation.Value("--names")) request.names = PathFromUtf8(*names);
+  request.force = invocation.Has("--force");
+  ExtractTotals totals;
+  std::string error;
+  if (!ExtractPack(request, SystemPathKinds(), totals, error)) return Fail(error);
+  std::printf("%s: %zu files written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
+              totals.files, totals.named, totals.files - totals.named);
   return kExitSuccess;
 }
 

@@ -5,8 +5,9 @@
 # the wine64 runs build the same tree of accented names and must both give the
 # pack pinned below byte for byte; so the pack one side builds is the pack the
 # other side's packcat reads by name in its own run (natively with the game's
-# ANSI bytes, under wine with names that wine turns into ANSI from a UTF-8
-# command line). A name Windows-1252 cannot hold is refused, named.
+# ANSI bytes, under wine with the UTF-8 names that packcat.exe reads from the
+# wide command line and converts). A name Windows-1252 cannot hold is refused,
+# named.
 set -u
 pakforge=$(realpath "$1")
 packcat=$(realpath "$2")
@@ -45,7 +46,7 @@ fi
 
 # (b) packcat opens the entries by name through the File layer. The game's
 # names are ANSI strings: natively packcat is given Windows-1252 bytes; under
-# wine the UTF-8 command line becomes the ANSI argv. File-layer names fold
+# wine packcat.exe converts the wide command line to them. File-layer names fold
 # ASCII letters only, so "übung" is not "Übung".
 names=(data/café.txt data/ação/coração.txt data/España/niño.txt data/straße/Übung.txt data/Straße/übung.txt)
 arguments=()

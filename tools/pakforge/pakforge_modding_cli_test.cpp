@@ -1,16 +1,20 @@
 // Runs pakforge's modding commands (names, extract, replace, add, remove,
-// compact) as a modder does: the whole program on files in a folder.
+// compact) as a modder does: the whole program on files in a folder; and
+// extract in this process where the file system's answers are prepared.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "packformat/checksums.h"
 #include "packformat/pack_writer.h"
+#include "packformat/path_kind_prepared.h"
 #include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
+#include "tools/pakforge/extract_command.h"
 
 namespace {
 
@@ -87,37 +91,86 @@ TEST_F(PakforgeModdingTest, NamesThenExtractByName) {
   EXPECT_EQ(pakmill::ReadBytes(Path("out/data/scene.txt")), Text("sky = textures\\sky.tga\n"));
 }
 
-struct RefusedName {
-  const char* crcName;  // the name whose CRC the folder entry gets
-  const char* line;     // the names-file line that reaches it
+struct ExtractRefusal {
+  const char* label;
+  const char* crcName;   // nullptr, or the name whose CRC folder entry 1 ("a") gets instead
+  const char* names;     // the names file
+  const char* linkAt;    // nullptr, or a path below out/ the file system reports as a link or junction
+  const char* existing;  // nullptr, or a file below out/ that is there before the run
+  bool force;
   const char* message;
 };
 
-// A pack and a names file can name anything whose CRC matches: extract
-// refuses names that leave the folder or name a device, and writes nothing.
+// Every path below folder with its bytes (a folder's are empty), so that any
+// write shows.
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+  std::map<std::string, Bytes> snapshot;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    snapshot[entry.path().lexically_relative(folder).generic_string()] =
+        entry.is_regular_file() ? pakmill::ReadBytes(entry.path()) : Bytes{};
+  }
+  return snapshot;
+}
+
+// A pack and a names file can name anything whose CRC matches, and the target
+// folder can hold a link that leads outside it: extract refuses names that
+// leave the folder or name a device, and paths through a link (a junction or
+// folder link made with mklink on Windows), whatever it is given, and writes
+// nothing. Links come from prepared answers of the file system, so they are
+// tested under wine too, in the process (extract as the program runs it);
+// the other rows run the whole program.
 TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
-  const RefusedName cases[] = {
-      {"..", "../escaped.txt", "'..' climbs out of the target folder"},
-      {"c:", "C:/escaped.txt", "drive letter or ':' in a name"},
-      {"con", "CON/escaped.txt", "reserved Windows device name 'CON'"},
+  const ExtractRefusal cases[] = {
+      {"climbs out", "..", "../escaped.txt", nullptr, nullptr, false, "'..' climbs out of the target folder"},
+      {"drive letter", "c:", "C:/escaped.txt", nullptr, nullptr, false, "drive letter or ':' in a name"},
+      {"device", "con", "CON/escaped.txt", nullptr, nullptr, false, "reserved Windows device name 'CON'"},
+      {"junction at a folder, after entries that pass", nullptr, "a/escaped.txt\nb/second.txt", "b",
+       "b/elsewhere.txt", false, "b: is a symbolic link or junction: refused"},
+      {"junction at the folder of unnamed entries", nullptr, "", "unnamed", nullptr, false,
+       "unnamed: is a symbolic link or junction: refused"},
+      {"link at a file that --force would overwrite", nullptr, "a/escaped.txt\nb/second.txt", "a/escaped.txt",
+       "a/escaped.txt", true, "escaped.txt: is a symbolic link or junction: refused"},
+      {"junction at an existing folder above a file", nullptr, "a/escaped.txt\nb/second.txt", "a",
+       "a/escaped.txt", true, "a: is a symbolic link or junction: refused"},
   };
-  for (const RefusedName& c : cases) {
+  for (const ExtractRefusal& c : cases) {
+    fs::remove_all(Path("inner"));
     Bytes pack;
     std::string error;
-    ASSERT_TRUE(packformat::BuildPack({{"a/escaped.txt", false, Text("x")}}, {}, pack, error)) << error;
-    PackEntry folder = EntryAt(pack, 1);
-    folder.nameCrc = packformat::NameCrc(c.crcName);
-    packformat::SetEntryAt(pack, 1, folder);
-    packformat::RefreshDirectoryCrc(pack);
+    ASSERT_TRUE(packformat::BuildPack(
+        {{"a/escaped.txt", false, Text("x")}, {"b/second.txt", false, Text("y")}}, {}, pack, error))
+        << error;
+    if (c.crcName != nullptr) {
+      PackEntry folder = EntryAt(pack, 1);
+      folder.nameCrc = packformat::NameCrc(c.crcName);
+      packformat::SetEntryAt(pack, 1, folder);
+      packformat::RefreshDirectoryCrc(pack);
+    }
     pakmill::WriteBytes(Path("evil.pak"), pack);
-    pakmill::WriteBytes(Path("evil.names"), Text(c.line));
+    pakmill::WriteBytes(Path("evil.names"), Text(c.names));
     fs::create_directories(Path("inner/out"));
-    const pakmill::ProcessResult result =
-        Run({"extract", Arg("evil.pak"), Arg("inner/out"), "--names", Arg("evil.names")});
-    EXPECT_EQ(result.exitStatus, 1u) << c.line;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
-    EXPECT_TRUE(fs::is_empty(Path("inner/out"))) << c.line;
-    EXPECT_FALSE(fs::exists(Path("inner/escaped.txt"))) << c.line;
+    if (c.existing != nullptr) {
+      fs::create_directories(Path("inner/out") / fs::path(c.existing).parent_path());
+      pakmill::WriteBytes(Path("inner/out") / c.existing, Text("mine"));
+    }
+    const std::map<std::string, Bytes> before = Snapshot(Path("inner"));
+    if (c.linkAt != nullptr) {
+      packformat::PreparedPathKinds kinds;
+      kinds.prepared[Path("inner/out") / c.linkAt] = packformat::PathKind::kLink;
+      pakforge::ExtractTotals totals;
+      EXPECT_FALSE(pakforge::ExtractPack({Path("evil.pak"), Path("inner/out"), Path("evil.names"), c.force},
+                                         kinds, totals, error))
+          << c.label;
+      EXPECT_NE(error.find(c.message), std::string::npos) << c.label << ": " << error;
+    } else {
+      std::vector<std::string> arguments = {"extract", Arg("evil.pak"), Arg("inner/out"), "--names",
+                                            Arg("evil.names")};
+      if (c.force) arguments.emplace_back("--force");
+      const pakmill::ProcessResult result = Run(arguments);
+      EXPECT_EQ(result.exitStatus, 1u) << c.label;
+      EXPECT_NE(result.output.find(c.message), std::string::npos) << c.label << ": " << result.output;
+    }
+    EXPECT_EQ(Snapshot(Path("inner")), before) << c.label << ": something was written";
   }
 }
 
@@ -131,7 +184,8 @@ TEST_F(PakforgeModdingTest, ExtractDoesNotWriteThroughASymbolicLink) {
   const pakmill::ProcessResult result =
       Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names")});
   EXPECT_EQ(result.exitStatus, 1u);
-  EXPECT_NE(result.output.find("is a symbolic link: refused"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("is a symbolic link or junction: refused"), std::string::npos)
+      << result.output;
   EXPECT_TRUE(fs::is_empty(Path("elsewhere")));
 }
 #endif

@@ -5,6 +5,20 @@
 
 namespace pakforge {
 
+bool WriteFileReplacing(const std::filesystem::path& target,
+                        const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
+                        std::string& error, const packformat::PathKinds& kinds) {
+  // One rule on every system; a path the system would not describe is left
+  // to the write, which then fails with the system's reason.
+  using packformat::PathKind;
+  const PathKind kind = kinds.KindOf(target);
+  if (kind != PathKind::kMissing && kind != PathKind::kRegularFile && kind != PathKind::kUnreadable) {
+    error = PathError(target, "exists and is not a regular file; refusing to replace it");
+    return false;
+  }
+  return WriteThroughTemporary(target, writeContents, error);
+}
+
 std::string PathError(const std::filesystem::path& path, const std::string& reason) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end()) + ": " + reason;

@@ -8,16 +8,26 @@
 #include <functional>
 #include <string>
 
+#include "packformat/path_kind.h"
+
 namespace pakforge {
 
 // Writes target through a new temporary file in target's folder: writeContents streams the bytes into the
 // open file (returns false with error set on failure); the file is flushed, synced and closed, then renamed
 // over target (MoveFileEx/ReplaceFile on Windows). On any failure target is untouched and only the temporary
-// file is removed. A target that exists and is not a regular file is refused. error reads "<path>: <system
+// file is removed. A target that exists and is not a regular file is refused: a folder, a device, a link (a
+// symbolic link, or a junction or mount point on Windows, as kinds tells them). error reads "<path>: <system
 // reason>".
 bool WriteFileReplacing(const std::filesystem::path& target,
                         const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
-                        std::string& error);
+                        std::string& error,
+                        const packformat::PathKinds& kinds = packformat::SystemPathKinds());
+
+// The platform half of WriteFileReplacing, after its check of target: one implementation per system
+// (replace_file_posix.cpp, replace_file_win32.cpp).
+bool WriteThroughTemporary(const std::filesystem::path& target,
+                           const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
+                           std::string& error);
 
 // "<path>: <reason>" with the path as UTF-8 text, for every file-system message.
 std::string PathError(const std::filesystem::path& path, const std::string& reason);

@@ -31,15 +31,11 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteFileReplacing(const fs::path& target,
-                        const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
-                        std::string& error) {
+bool WriteThroughTemporary(const fs::path& target,
+                           const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
+                           std::string& error) {
   struct stat existing {};
   const bool exists = ::lstat(target.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
-    error = PathError(target, "exists and is not a regular file; refusing to replace it");
-    return false;
-  }
   if (!exists && errno != ENOENT) {
     error = PathError(target, SystemReason());
     return false;

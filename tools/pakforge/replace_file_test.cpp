@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "packformat/path_kind_prepared.h"
 #include "packformat/test_bytes.h"
 
 namespace {
@@ -38,13 +39,14 @@ class ReplaceFileTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  static bool Write(const fs::path& target, const std::string& text, std::string& error) {
+  static bool Write(const fs::path& target, const std::string& text, std::string& error,
+                    const packformat::PathKinds& kinds = packformat::SystemPathKinds()) {
     return WriteFileReplacing(
         target,
         [&](std::FILE* out, std::string&) {
           return std::fwrite(text.data(), 1, text.size(), out) == text.size();
         },
-        error);
+        error, kinds);
   }
 
   fs::path dir_;
@@ -76,9 +78,16 @@ TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldTargetAndNoTemporaryFile) {
   EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"out.pak"});
 }
 
+// Junctions and links as Windows reports them are prepared answers over real
+// files, which must keep their bytes.
 TEST_F(ReplaceFileTest, RefusesATargetThatIsNotARegularFile) {
   fs::create_directories(dir_ / "folder.pak");
-  std::vector<fs::path> refused = {dir_ / "folder.pak"};
+  std::ofstream(dir_ / "junction.pak") << "junction";
+  std::ofstream(dir_ / "device.pak") << "device";
+  packformat::PreparedPathKinds kinds;
+  kinds.prepared[dir_ / "junction.pak"] = packformat::PathKind::kLink;
+  kinds.prepared[dir_ / "device.pak"] = packformat::PathKind::kOther;
+  std::vector<fs::path> refused = {dir_ / "folder.pak", dir_ / "junction.pak", dir_ / "device.pak"};
 #ifndef _WIN32
   std::ofstream(dir_ / "real.pak") << "real";
   fs::create_symlink(dir_ / "real.pak", dir_ / "link.pak");
@@ -87,11 +96,13 @@ TEST_F(ReplaceFileTest, RefusesATargetThatIsNotARegularFile) {
 #endif
   for (const fs::path& target : refused) {
     std::string error;
-    EXPECT_FALSE(Write(target, "new", error)) << target;
+    EXPECT_FALSE(Write(target, "new", error, kinds)) << target;
     EXPECT_EQ(error.rfind(target.string() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   }
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.pak"));
+  EXPECT_EQ(ReadText(dir_ / "junction.pak"), "junction");
+  EXPECT_EQ(ReadText(dir_ / "device.pak"), "device");
 #ifndef _WIN32
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.pak"));
   EXPECT_EQ(ReadText(dir_ / "real.pak"), "real");

@@ -48,15 +48,9 @@ HANDLE CreateTemporary(const fs::path& target, fs::path& temporary) {
 
 }  // namespace
 
-bool WriteFileReplacing(const fs::path& target,
-                        const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
-                        std::string& error) {
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-    error = PathError(target, "exists and is not a regular file; refusing to replace it");
-    return false;
-  }
+bool WriteThroughTemporary(const fs::path& target,
+                           const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
+                           std::string& error) {
   fs::path temporary;
   HANDLE handle = CreateTemporary(target, temporary);
   if (handle == INVALID_HANDLE_VALUE) {

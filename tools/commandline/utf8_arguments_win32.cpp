@@ -1,12 +1,12 @@
 // Windows: the wide command line, converted to UTF-8, so that a name outside
-// the ANSI code page reaches pakforge intact and can be refused by name.
+// the ANSI code page reaches the tool intact (the ANSI argv holds '?' there).
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
 
-#include "tools/pakforge/command_table.h"
+#include "tools/commandline/utf8_arguments.h"
 
-namespace pakforge {
+namespace commandline {
 namespace {
 
 std::string ToUtf8(const wchar_t* wide) {
@@ -29,4 +29,4 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return arguments;
 }
 
-}  // namespace pakforge
+}  // namespace commandline

@@ -1,8 +1,8 @@
 // POSIX: the arguments are taken as UTF-8 as they are.
-#include "tools/pakforge/command_table.h"
+#include "tools/commandline/utf8_arguments.h"
 
-namespace pakforge {
+namespace commandline {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
-}  // namespace pakforge
+}  // namespace commandline

@@ -1,0 +1,35 @@
+// pakforge extract apart from its command line, so that the tests can give it
+// the file system's answers about links (a junction where wine has a folder).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "packformat/path_kind.h"
+
+namespace pakforge {
+
+struct ExtractRequest {
+  std::filesystem::path pack;
+  std::filesystem::path folder;                // where the entries are written
+  std::optional<std::filesystem::path> names;  // --names: a tree or a names file
+  bool force = false;                          // --force: files that exist are overwritten
+};
+
+struct ExtractTotals {
+  size_t files = 0;  // files written
+  size_t named = 0;  // of them, written by name (the others under unnamed/)
+};
+
+// Writes every entry of the pack below folder. Every path is decided and
+// checked first, each of its components asked of kinds: a link there (a
+// symbolic link, junction or mount point) is refused, whatever it leads to.
+// False with one line in error ("<path>: <reason>", without the program's
+// name) when the pack, a name or a path is refused, before anything is
+// written; a write that fails after the checks stops the run there.
+bool ExtractPack(const ExtractRequest& request, const packformat::PathKinds& kinds, ExtractTotals& totals,
+                 std::string& error);
+
+}  // namespace pakforge
