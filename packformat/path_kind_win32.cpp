@@ -11,7 +11,7 @@ namespace {
 
 // The reparse tag of path, or false when it cannot be read.
 bool ReadReparseTag(const std::filesystem::path& path, DWORD& tag) {
-  const HANDLE handle =
+  HANDLE handle =
       CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
