@@ -40,7 +40,8 @@ CZFile::CZFile(uint32_t tagValue)
       memoryPosition(0),
       writeBuffer(nullptr),
       writeBufferSize(0),
-      writeBufferFill(0) {}
+      writeBufferFill(0),
+      packGone(0) {}
 
 CZFile::~CZFile() { CloseAndReset(); }
 
@@ -156,6 +157,10 @@ int32_t CZFile::OpenImage(uint8_t* image, uint32_t imageSize) {
 }
 
 int32_t CZFile::Read(void* destination, int32_t length) {
+  if (packGone) {
+    error = kErrorPackGone;
+    return 0;
+  }
   if (!destination || length <= 0) return 1;
   return ReadBytes(static_cast<uint8_t*>(destination), static_cast<uint64_t>(length));
 }
@@ -261,9 +266,16 @@ uint32_t CZFile::Tell() {
   return static_cast<uint32_t>(position);
 }
 
+void CZFile::DetachFromPack() {
+  pack = nullptr;
+  entry = nullptr;
+  subPosition = 0;
+  packGone = 1;
+}
+
 int32_t CZFile::Close() {
   int32_t flushed = Flush();
-  if (pack) --pack->openSubFiles;
+  if (pack) pack->DetachSubFile(this);
   pack = nullptr;
   entry = nullptr;
   subPosition = 0;
@@ -280,6 +292,11 @@ int32_t CZFile::Close() {
   if (ownsMemory) delete[] memory;
   memory = nullptr;
   memoryPosition = 0;
+  if (packGone) {
+    packGone = 0;
+    error = kErrorPackGone;
+    return 0;
+  }
   return flushed;
 }
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "packformat/pack_format.h"
+#include <duskrun/packformat/pack_format.h>
 
 namespace filelayer {
 
@@ -34,6 +34,13 @@ inline constexpr int32_t kErrorCannotOpen =
 inline constexpr int32_t kErrorCannotWrite =
     2004;                                          // a write or flush failed, or there is nothing to write to
 inline constexpr int32_t kErrorCannotRead = 2005;  // a read, pack seek or decompression failed
+inline constexpr int32_t kErrorIsFolder = 2006;    // OpenUtf8 (utf8_names.h): the name is a folder, not a file
+inline constexpr int32_t kErrorPackGone =
+    2007;  // the file read from a pack whose registry ended; it is closed now
+inline constexpr int32_t kErrorNameNotWindows1252 =
+    2008;  // a UTF-8 name is malformed or has a character Windows-1252 lacks
+inline constexpr int32_t kErrorDataSumMismatch =
+    2009;  // the entry's bytes do not match its dataSum (PackRegistry::checkDataSum)
 
 class CZFile {
  public:
@@ -72,6 +79,11 @@ class CZFile {
   // write buffer stay.
   int32_t Close();
 
+  // Called by the pack this sub-file reads from when it goes away with its
+  // registry: the file lets go of the pack, and its next Read or Close fails
+  // with kErrorPackGone.
+  void DetachFromPack();
+
   // True when a stream, memory image or pack entry is open.
   bool IsOpen() const { return pack != nullptr || memory != nullptr || stream != nullptr; }
 
@@ -89,6 +101,7 @@ class CZFile {
   uint8_t* writeBuffer;          // caller's write buffer, or null; never freed here
   int32_t writeBufferSize;       // capacity of writeBuffer
   uint32_t writeBufferFill;      // bytes waiting in writeBuffer
+  int32_t packGone;              // non-zero after DetachFromPack until the next Close or Open
 
  private:
   // The arguments of one Open, kept whole for the pack branch and its retry.
@@ -121,6 +134,7 @@ class CZFile {
 
   // The pack branch (cz_file_pack_open.cpp).
   void FindPackEntry(const OpenRequest& request);
+  int32_t CheckStoredDataSum();
   int32_t OpenPackEntry(const OpenRequest& request);
   int32_t OpenCompressedEntry(const OpenRequest& request);
   int32_t OpenStoredEntry(const OpenRequest& request);

@@ -1,6 +1,7 @@
 // The pack branch of CZFile::Open: finding the entry in the mounted packs and
 // filling the object from it as a sub-file, a loaded copy or a decompressed
 // image.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ int32_t CZFile::OpenCompressedEntry(const OpenRequest& request) {
   if (packFile.memory) {
     if (const int32_t code = TakeImage(request.buffer, request.bufferSize, size)) return Fail(code);
     if (!packformat::DataRangeInside(*entry, entry->storedSize, packFile.size)) return Fail(kErrorCannotRead);
+    if (pack->registry.checkDataSum &&
+        packformat::Summ(packFile.memory + entry->dataOffset, entry->storedSize) != entry->dataSum) {
+      return Fail(kErrorDataSumMismatch);
+    }
     return DecompressIntoImage(packFile.memory + entry->dataOffset, entry->storedSize);
   }
 
@@ -101,8 +106,11 @@ int32_t CZFile::OpenStoredEntry(const OpenRequest& request) {
   size = entry->unpackedSize;
   mode = request.mode;
   if (!request.loadToMemory) {
+    if (pack->registry.checkDataSum) {
+      if (const int32_t code = CheckStoredDataSum()) return Fail(code);
+    }
     // A sub-file reads through the pack until it closes: the pack stays mounted.
-    ++pack->openSubFiles;
+    pack->AttachSubFile(this);
     return 1;
   }
 
@@ -117,9 +125,29 @@ int32_t CZFile::OpenStoredEntry(const OpenRequest& request) {
     if (!packFile.SeekForRead(entry->dataOffset) || !packFile.ReadBytes(memory, size))
       return Fail(kErrorCannotRead);
   }
+  // A stored entry's bytes are its contents, so the copy is what dataSum sums.
+  if (pack->registry.checkDataSum && (entry->storedSize != size || packformat::Summ(memory, size) != entry->dataSum)) {
+    return Fail(kErrorDataSumMismatch);
+  }
   pack = nullptr;
   entry = nullptr;
   return 1;
+}
+
+int32_t CZFile::CheckStoredDataSum() {
+  // Whole 4-byte words per piece, so that the pieces' sums add up to the entry's.
+  constexpr uint32_t kPiece = 64 * 1024;
+  CZFile& packFile = pack->packFile;
+  std::vector<uint8_t> piece(std::min(entry->storedSize, kPiece));
+  if (!packFile.SeekForRead(entry->dataOffset)) return kErrorCannotRead;
+  uint32_t sum = 0;
+  for (uint32_t done = 0; done < entry->storedSize;) {
+    const uint32_t length = std::min(entry->storedSize - done, kPiece);
+    if (!packFile.ReadBytes(piece.data(), length)) return kErrorCannotRead;
+    sum += packformat::Summ(piece.data(), length);
+    done += length;
+  }
+  return sum == entry->dataSum ? 0 : kErrorDataSumMismatch;
 }
 
 int32_t CZFile::DropPreloadSlotAndRetry(const OpenRequest& request) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "filelayer/file_settings.h"
+#include <duskrun/filelayer/file_settings.h>
 
 namespace filelayer {
 

@@ -19,6 +19,14 @@ const char* FileErrorText(int32_t code) {
       return "writing failed";
     case kErrorCannotRead:
       return "reading failed, or the stored data is damaged";
+    case kErrorIsFolder:
+      return "the name is a folder, not a file";
+    case kErrorPackGone:
+      return "the pack this file read from was unmounted when its registry ended";
+    case kErrorNameNotWindows1252:
+      return "the name is not valid UTF-8 or has a character Windows-1252 lacks";
+    case kErrorDataSumMismatch:
+      return "the stored data does not match its checksum";
     default:
       return "unknown file error";
   }

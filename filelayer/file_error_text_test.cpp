@@ -22,8 +22,9 @@ struct TextFamily {
 const TextFamily kFamilies[] = {
     {"CZFile",
      FileErrorText,
-     {0, kErrorNoName, kErrorNotFound, kErrorCannotOpen, kErrorCannotWrite, kErrorCannotRead},
-     {-1, 1, 2000, 2006, 23}},
+     {0, kErrorNoName, kErrorNotFound, kErrorCannotOpen, kErrorCannotWrite, kErrorCannotRead, kErrorIsFolder,
+      kErrorPackGone, kErrorNameNotWindows1252, kErrorDataSumMismatch},
+     {-1, 1, 2000, kErrorDataSumMismatch + 1, 23}},
     {"mount",
      MountErrorText,
      {kMountOk, kMountCannotOpen, kMountHeaderTooShort, kMountDirectoryTooShort, kMountDirectoryCrcMismatch,

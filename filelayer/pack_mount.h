@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filelayer/pack_registry.h"
+#include <duskrun/filelayer/pack_registry.h>
 
 namespace filelayer {
 

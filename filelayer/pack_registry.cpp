@@ -1,5 +1,6 @@
 #include "filelayer/pack_registry.h"
 
+#include "filelayer/file_settings.h"
 #include "packformat/checksums.h"
 #include "packformat/pack_tree.h"
 
@@ -91,6 +92,25 @@ PackEntry* MountedPack::Lookup(std::string_view name, bool stripMountPath) {
   }
   const uint32_t found = packformat::FindEntry(entries, path, &index);
   return found == packformat::kNoEntry ? nullptr : &entries[found];
+}
+
+MountedPack::~MountedPack() {
+  for (CZFile* file : subFiles) file->DetachFromPack();
+}
+
+void MountedPack::AttachSubFile(CZFile* file) {
+  subFiles.push_back(file);
+  openSubFiles = static_cast<uint32_t>(subFiles.size());
+}
+
+void MountedPack::DetachSubFile(CZFile* file) {
+  std::erase(subFiles, file);
+  openSubFiles = static_cast<uint32_t>(subFiles.size());
+}
+
+PackRegistry::~PackRegistry() {
+  if (fileLayerSettings.packRegistry == this) fileLayerSettings.packRegistry = nullptr;
+  mountedPacks.DeleteAll();
 }
 
 uint8_t* MountedPack::PreloadedData(const PackEntry* entry) const {

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/owned_list.h"
-#include "filelayer/cz_file.h"
-#include "packformat/pack_format.h"
-#include "packformat/pack_index.h"
+#include <duskrun/base/owned_list.h>
+#include <duskrun/filelayer/cz_file.h>
+#include <duskrun/packformat/pack_format.h>
+#include <duskrun/packformat/pack_index.h>
 
 namespace filelayer {
 
@@ -33,6 +33,8 @@ struct PreloadSlot {
 class MountedPack {
  public:
   explicit MountedPack(const PackRegistry& owner) : registry(owner) {}
+  // Sub-files still reading from the pack are detached (CZFile::DetachFromPack).
+  ~MountedPack();
   MountedPack(const MountedPack&) = delete;
   MountedPack& operator=(const MountedPack&) = delete;
 
@@ -52,6 +54,10 @@ class MountedPack {
   // Index of entry when it lies in `entries` at index 1 or higher, else 0.
   uint32_t IndexOfEntry(const packformat::PackEntry* entry) const;
 
+  // A CZFile starts or stops reading an entry straight from this pack.
+  void AttachSubFile(CZFile* file);
+  void DetachSubFile(CZFile* file);
+
   const PackRegistry& registry;
   std::string mountPath;                       // normalized; no trailing '/'
   CZFile packFile;                             // read mode: a disk file or an image of the whole pack
@@ -61,11 +67,15 @@ class MountedPack {
   std::vector<std::vector<uint8_t>> preloadData;  // storage behind the slots' data
   std::vector<uint8_t> image;                     // storage of a pack mounted from bytes
   uint32_t openSubFiles = 0;                      // CZFile objects reading an entry straight from this pack
+  std::vector<CZFile*> subFiles;                  // those objects, detached when the pack goes
 };
 
 class PackRegistry {
  public:
   PackRegistry() = default;
+  // Unmounts every pack (detaching the files that still read from them) and,
+  // when it is the File layer's registry, clears fileLayerSettings.packRegistry.
+  ~PackRegistry();
   PackRegistry(const PackRegistry&) = delete;
   PackRegistry& operator=(const PackRegistry&) = delete;
 
@@ -87,6 +97,10 @@ class PackRegistry {
   std::string currentDirectory;  // normalized: empty, beginning with '/', or containing ':'
   engine::OwnedList<MountedPack, engine::ListOwnership::kPlainRecords> mountedPacks;  // earlier packs first
   int32_t mountError = 0;  // MountError of the last mount (pack_mount.h)
+  // Non-zero: opening a stored entry, or a compressed one of a pack held in
+  // memory, first checks its bytes against dataSum (kErrorDataSumMismatch).
+  // Off by default; compressed entries read from the pack file are always checked.
+  int32_t checkDataSum = 0;
 };
 
 // Steps 1 and 2 of normalization: '\' becomes '/' and A-Z become a-z.

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "packformat/pack_format.h"
+#include <duskrun/packformat/pack_format.h>
 
 namespace packformat {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "packformat/pack_format.h"
+#include <duskrun/packformat/pack_format.h>
 
 namespace packformat {
 

@@ -9,8 +9,8 @@
 // so even two walks on one thread must not interleave.
 #pragma once
 
-#include "base/owned_list.h"
-#include "renderer/renderer_types.h"
+#include <duskrun/base/owned_list.h>
+#include <duskrun/renderer/renderer_types.h>
 
 // windows.h defines DrawText as a macro; keep the slot's own name in every
 // translation unit, whatever it included before.

@@ -2,7 +2,7 @@
 // for hosts that report them: "viewport failed, error 210 (...)".
 #pragma once
 
-#include "renderer/renderer_types.h"
+#include <duskrun/renderer/renderer_types.h>
 
 namespace engine {
 

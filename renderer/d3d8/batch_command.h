@@ -2,7 +2,7 @@
 // primitive (a command), laid out as the device and the flush expect them.
 #pragma once
 
-#include "renderer/renderer_types.h"
+#include <duskrun/renderer/renderer_types.h>
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "renderer/d3d8/batch_command.h"
+#include <duskrun/renderer/d3d8/batch_command.h>
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // renderer interface, so it works on any renderer.
 #pragma once
 
-#include "renderer/d3d8/draw_records.h"
-#include "renderer/renderer.h"
+#include <duskrun/renderer/d3d8/draw_records.h>
+#include <duskrun/renderer/renderer.h>
 
 namespace engine {
 

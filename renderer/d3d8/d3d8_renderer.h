@@ -8,13 +8,13 @@
 // reset rebuilds them into the host's slots.
 #pragma once
 
-#include "renderer/d3d8/batch_command.h"
-#include "renderer/d3d8/device_resource.h"
-#include "renderer/d3d8/direct3d8.h"
-#include "renderer/d3d8/direct3d8_device.h"
-#include "renderer/d3d8/draw_records.h"
-#include "renderer/d3d8/window_clock.h"
-#include "renderer/renderer.h"
+#include <duskrun/renderer/d3d8/batch_command.h>
+#include <duskrun/renderer/d3d8/device_resource.h>
+#include <duskrun/renderer/d3d8/direct3d8.h>
+#include <duskrun/renderer/d3d8/direct3d8_device.h>
+#include <duskrun/renderer/d3d8/draw_records.h>
+#include <duskrun/renderer/d3d8/window_clock.h>
+#include <duskrun/renderer/renderer.h>
 
 // windows.h defines DrawText as a macro; keep the slot's own name.
 #pragma push_macro("DrawText")

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "renderer/renderer.h"
+#include <duskrun/renderer/renderer.h>
 
 namespace engine {
 

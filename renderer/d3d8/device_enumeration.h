@@ -2,8 +2,8 @@
 // device type of a Direct3D object, as device descriptions.
 #pragma once
 
-#include "renderer/d3d8/direct3d8.h"
-#include "renderer/renderer.h"
+#include <duskrun/renderer/d3d8/direct3d8.h>
+#include <duskrun/renderer/renderer.h>
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 // D3D8Renderer::AddResource, which builds the object and registers the record.
 #pragma once
 
-#include "renderer/d3d8/direct3d8_device.h"
-#include "renderer/renderer_types.h"
+#include <duskrun/renderer/d3d8/direct3d8_device.h>
+#include <duskrun/renderer/renderer_types.h>
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "renderer/d3d8/direct3d8.h"
-#include "renderer/renderer_types.h"
+#include <duskrun/renderer/d3d8/direct3d8.h>
+#include <duskrun/renderer/renderer_types.h>
 
 namespace engine {
 

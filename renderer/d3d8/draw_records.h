@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "renderer/d3d8/direct3d8_device.h"
-#include "renderer/renderer_types.h"
+#include <duskrun/renderer/d3d8/direct3d8_device.h>
+#include <duskrun/renderer/renderer_types.h>
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // frame statistics. One seam so that tests answer them from a script.
 #pragma once
 
-#include "renderer/renderer_types.h"
+#include <duskrun/renderer/renderer_types.h>
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "renderer/d3d8/direct3d8.h"
-#include "renderer/native/machine_profile.h"
+#include <duskrun/renderer/d3d8/direct3d8.h>
+#include <duskrun/renderer/native/machine_profile.h>
 
 namespace engine {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "renderer/d3d8/direct3d8.h"
-#include "renderer/renderer_types.h"
+#include <duskrun/renderer/d3d8/direct3d8.h>
+#include <duskrun/renderer/renderer_types.h>
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "renderer/d3d8/direct3d8.h"
+#include <duskrun/renderer/d3d8/direct3d8.h>
 
 struct IDirect3D8;
 
