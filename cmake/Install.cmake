@@ -1,7 +1,7 @@
 # The engine SDK: `cmake --install <build-dir> --prefix <dir>` installs the
-# engine's static libraries, their headers under include/duskrun/ (folder names
-# kept, tests and testing/ folders left out) and the CMake package
-# DuskrunEngine:
+# engine's static libraries, the C interface's shared library, their public
+# headers under include/duskrun/ (cmake/SdkHeaders.cmake), the CMake package
+# DuskrunEngine, pkg-config files and a sample machine profile:
 #   find_package(DuskrunEngine CONFIG REQUIRED)
 #   target_link_libraries(host PRIVATE Duskrun::filelayer Duskrun::renderer)
 # Everything goes to the install component "sdk", which the shipping ZIPs leave
@@ -20,10 +20,12 @@ if(NOT WIN32)
 endif()
 
 foreach(target IN LISTS duskrun_sdk_targets)
-  # In the build the include root is the source tree; installed it is include/duskrun.
+  # Hosts include <duskrun/filelayer/cz_file.h>: in the build through the
+  # include/duskrun links, installed from include/. C++20 comes with the target.
   set_target_properties(${target} PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES
-      "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>;$<INSTALL_INTERFACE:${DUSKRUN_SDK_INCLUDE_DIR}>")
+      "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR};${DUSKRUN_BUILD_INCLUDE_DIR}>;$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+  target_compile_features(${target} INTERFACE cxx_std_20)
 endforeach()
 
 # LZO is a library of the system natively and of .deps/ for mingw: the
@@ -32,31 +34,49 @@ get_target_property(packformat_links packformat INTERFACE_LINK_LIBRARIES)
 list(TRANSFORM packformat_links REPLACE "^lzo2$" "$<BUILD_INTERFACE:lzo2>;$<INSTALL_INTERFACE:Duskrun::lzo2>")
 set_target_properties(packformat PROPERTIES INTERFACE_LINK_LIBRARIES "${packformat_links}")
 
-install(TARGETS ${duskrun_sdk_targets}
+install(TARGETS ${duskrun_sdk_targets} duskrun
         EXPORT DuskrunEngineTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk
-        INCLUDES DESTINATION ${DUSKRUN_SDK_INCLUDE_DIR})
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sdk)
 install(EXPORT DuskrunEngineTargets NAMESPACE Duskrun:: DESTINATION ${DUSKRUN_SDK_CMAKE_DIR} COMPONENT sdk)
 
-# Headers per folder, whatever files the folders hold; the pack writer,
-# verifier and lister, and the path kinds the writer asks, are tools'
-# libraries, not the engine's.
-foreach(folder packformat filelayer renderer base)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${folder})
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${DUSKRUN_SDK_INCLUDE_DIR}/${folder}
-            COMPONENT sdk
-            FILES_MATCHING PATTERN "*.h"
-            PATTERN "testing" EXCLUDE
-            PATTERN "testdata" EXCLUDE
-            PATTERN "test_support.h" EXCLUDE
-            PATTERN "*_test_support.h" EXCLUDE
-            PATTERN "image_allocation_tracker.h" EXCLUDE
-            PATTERN "pack_writer.h" EXCLUDE
-            PATTERN "path_kind*.h" EXCLUDE
-            PATTERN "pack_verify.h" EXCLUDE
-            PATTERN "pack_listing.h" EXCLUDE)
-  endif()
+# The public headers in their folders, the umbrella headers, the C header and
+# duskrun/version.h.
+foreach(header IN LISTS DUSKRUN_PUBLIC_HEADERS)
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${DUSKRUN_SDK_INCLUDE_DIR}/${folder} COMPONENT sdk)
 endforeach()
+list(TRANSFORM duskrun_umbrella_headers PREPEND ${PROJECT_SOURCE_DIR}/sdk/)
+install(FILES ${duskrun_umbrella_headers} ${PROJECT_SOURCE_DIR}/capi/duskrun.h
+              ${DUSKRUN_BUILD_INCLUDE_DIR}/duskrun/version.h
+        DESTINATION ${DUSKRUN_SDK_INCLUDE_DIR} COMPONENT sdk)
+install(FILES ${PROJECT_SOURCE_DIR}/sdk/sample-machine.profile
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/duskrun COMPONENT sdk)
+
+# pkg-config: duskrun-packformat, duskrun-filelayer, duskrun-renderer (C++20
+# static libraries) and duskrun (the C interface), relocatable with the prefix.
+set(duskrun_pc_dir ${PROJECT_BINARY_DIR}/sdk/pkgconfig)
+function(duskrun_pkg_config name description requires cflags libs)
+  file(WRITE ${duskrun_pc_dir}/${name}.pc
+       "prefix=\${pcfiledir}/../..\n"
+       "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
+       "includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}\n\n"
+       "Name: ${name}\nDescription: ${description}\nVersion: ${PROJECT_VERSION}\n"
+       "Requires: ${requires}\nCflags: -I\${includedir} ${cflags}\nLibs: -L\${libdir} ${libs}\n")
+  install(FILES ${duskrun_pc_dir}/${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT sdk)
+endfunction()
+duskrun_pkg_config(duskrun-packformat "Duskrun engine: the pack format" "" "-std=c++20" "-lpackformat -llzo2")
+duskrun_pkg_config(duskrun-filelayer "Duskrun engine: the File layer" "duskrun-packformat = ${PROJECT_VERSION}"
+                   "-std=c++20" "-lfilelayer")
+if(WIN32)
+  set(duskrun_renderer_libs "-lrenderer -lrendererlogic -lwinmm")
+else()
+  set(duskrun_renderer_libs "-lrenderer -lrendererlogic -ldirect3d8profile")
+endif()
+duskrun_pkg_config(duskrun-renderer "Duskrun engine: the renderer" "duskrun-filelayer = ${PROJECT_VERSION}"
+                   "-std=c++20" "${duskrun_renderer_libs}")
+duskrun_pkg_config(duskrun "Duskrun engine: the C interface to the File layer" "" "" "-lduskrun")
 
 # The mingw builds carry their LZO with them, so that the SDK ZIP is whole.
 if(CMAKE_CROSSCOMPILING)
@@ -77,7 +97,10 @@ install(FILES ${PROJECT_BINARY_DIR}/sdk/DuskrunEngineConfig.cmake
 if(NOT CMAKE_CROSSCOMPILING AND NOT DUSKRUN_SANITIZE AND NOT DUSKRUN_FUZZ)
   add_test(NAME sdk_host COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-sdk.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(sdk_host PROPERTIES PASS_REGULAR_EXPRESSION "SDK OK")
-  # docs/EMBEDDING.md quotes only code that this test command compiles.
-  add_test(NAME embedding_snippets COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-embedding-snippets.sh)
-  set_tests_properties(embedding_snippets PROPERTIES PASS_REGULAR_EXPRESSION "snippets OK")
+endif()
+# docs/EMBEDDING.md's code, taken from the document, built against the
+# installed SDK and run: natively, and cross-built and run under wine.
+if(NOT DUSKRUN_SANITIZE AND NOT DUSKRUN_FUZZ AND (NOT CMAKE_CROSSCOMPILING OR DUSKRUN_TARGET_ARCH STREQUAL "x86_64"))
+  add_test(NAME embedding_guide COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-embedding-guide.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(embedding_guide PROPERTIES PASS_REGULAR_EXPRESSION "guide OK")
 endif()

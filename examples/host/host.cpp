@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "filelayer/cz_file.h"
-#include "filelayer/file_error_text.h"
-#include "filelayer/file_settings.h"
-#include "filelayer/pack_mount.h"
-#include "renderer/d3d8/d3d8_renderer.h"
-#include "renderer/renderer_error_text.h"
+#include <duskrun/filelayer/cz_file.h>
+#include <duskrun/filelayer/file_error_text.h>
+#include <duskrun/filelayer/file_settings.h>
+#include <duskrun/filelayer/pack_mount.h>
+#include <duskrun/renderer/d3d8/d3d8_renderer.h>
+#include <duskrun/renderer/renderer_error_text.h>
 
 namespace {
 
