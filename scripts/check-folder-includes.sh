@@ -10,10 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# "<including file> <included folder>" for every quoted include of a project path.
+# "<including file> <included folder>" for every include of a project path:
+# "folder/file.h", or <duskrun/folder/file.h> as the public headers write it.
 includes=$(find . \( -path ./build -o -path ./.deps -o -path ./.git \) -prune -o \
   -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print | sed 's|^\./||' | sort |
-  xargs grep -H -E '^#include "[a-z_0-9]+/[^"]+"' | sed -E 's|^([^:]*):#include "(.*)/[^/]+".*$|\1 \2|')
+  xargs grep -H -E '^#include ("[a-z_0-9]+/[^"]+"|<duskrun/[a-z_0-9]+/[^>]+>)' |
+  sed -E -e 's|^([^:]*):#include <duskrun/(.*)>.*$|\1:#include "\2"|' -e 's|^([^:]*):#include "(.*)/[^/]+".*$|\1 \2|')
 
 # Fails, naming the loop, when the "<from> <to>" edges (self-edges dropped) hold one.
 check() {
