@@ -20,7 +20,9 @@ for file in lib/libpackformat.a lib/libfilelayer.a lib/librendererlogic.a lib/li
   include/duskrun/filelayer/cz_file.h include/duskrun/filelayer/file_error_text.h \
   include/duskrun/renderer/renderer.h include/duskrun/packformat/pack_format.h \
   lib/cmake/DuskrunEngine/DuskrunEngineConfig.cmake lib/cmake/DuskrunEngine/DuskrunEngineConfigVersion.cmake \
-  lib/cmake/DuskrunEngine/DuskrunEngineTargets.cmake; do
+  lib/cmake/DuskrunEngine/DuskrunEngineTargets.cmake bin/duskrun.dll lib/libduskrun.dll.a \
+  include/duskrun/duskrun.h include/duskrun/version.h include/duskrun/filelayer.h \
+  lib/pkgconfig/duskrun-filelayer.pc share/duskrun/sample-machine.profile; do
   [[ -f $sdk/$file ]] || { echo "$zip: no $file"; status=1; }
 done
 if find "$sdk" -path '*testing*' -o -name '*_test*' -o -name '*.exe' | grep -q .; then
