@@ -2,31 +2,31 @@
    mounted pack, lists and stats names, and hands the library every kind of
    bad input, each of which must come back as a code with a text.
      capi_test <sample.pak> <path for a damaged copy> */
-#include <duskrun/duskrun.h>
-#include <duskrun/version.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <duskrun/duskrun.h>
+#include <duskrun/version.h>
+
 static int failures = 0;
 
-#define EXPECT_CODE(call, expected)                                                              \
-  do {                                                                                           \
-    const int32_t code_ = (call);                                                                \
-    if (code_ != (expected)) {                                                                   \
-      printf("line %d: %s gave %d (%s), expected %d\n", __LINE__, #call, (int)code_,             \
-             duskrun_error_text(code_), (int)(expected));                                        \
-      ++failures;                                                                                \
-    }                                                                                            \
+#define EXPECT_CODE(call, expected)                                                  \
+  do {                                                                               \
+    const int32_t code_ = (call);                                                    \
+    if (code_ != (expected)) {                                                       \
+      printf("line %d: %s gave %d (%s), expected %d\n", __LINE__, #call, (int)code_, \
+             duskrun_error_text(code_), (int)(expected));                            \
+      ++failures;                                                                    \
+    }                                                                                \
   } while (0)
 
-#define EXPECT_TRUE(condition)                                   \
-  do {                                                           \
-    if (!(condition)) {                                          \
-      printf("line %d: %s is false\n", __LINE__, #condition);    \
-      ++failures;                                                \
-    }                                                            \
+#define EXPECT_TRUE(condition)                                \
+  do {                                                        \
+    if (!(condition)) {                                       \
+      printf("line %d: %s is false\n", __LINE__, #condition); \
+      ++failures;                                             \
+    }                                                         \
   } while (0)
 
 /* Reads the whole file name into a new buffer; *size gets its length. */
@@ -67,8 +67,8 @@ static void StatsAndLists(duskrun_registry* registry) {
   duskrun_child children[4];
   uint32_t count = 0, i, named = 0;
   EXPECT_CODE(duskrun_stat_name(registry, "data/text/long.txt", &stat), DUSKRUN_OK);
-  EXPECT_TRUE(stat.kind == DUSKRUN_KIND_FILE && stat.size == 6240 && stat.stored_size < 6240 && stat.compressed &&
-              stat.in_pack);
+  EXPECT_TRUE(stat.kind == DUSKRUN_KIND_FILE && stat.size == 6240 && stat.stored_size < 6240 &&
+              stat.compressed && stat.in_pack);
   EXPECT_CODE(duskrun_stat_name(registry, "data/images", &stat), DUSKRUN_OK);
   EXPECT_TRUE(stat.kind == DUSKRUN_KIND_FOLDER && stat.in_pack);
   EXPECT_CODE(duskrun_stat_name(registry, "data/none", &stat), 2002);

@@ -32,10 +32,10 @@ typedef struct duskrun_file duskrun_file;         /* one open file */
    the mount error), and the C interface's own below. */
 #define DUSKRUN_OK 0
 #define DUSKRUN_ERROR_MOUNT_BASE 2100
-#define DUSKRUN_ERROR_BAD_HANDLE 2201     /* null, closed or never made */
-#define DUSKRUN_ERROR_BAD_ARGUMENT 2202   /* a null pointer where one is needed */
-#define DUSKRUN_ERROR_FILES_OPEN 2203     /* unmount: a file still reads from the pack */
-#define DUSKRUN_ERROR_SEEK_OUTSIDE 2204   /* before 0 or past the end */
+#define DUSKRUN_ERROR_BAD_HANDLE 2201   /* null, closed or never made */
+#define DUSKRUN_ERROR_BAD_ARGUMENT 2202 /* a null pointer where one is needed */
+#define DUSKRUN_ERROR_FILES_OPEN 2203   /* unmount: a file still reads from the pack */
+#define DUSKRUN_ERROR_SEEK_OUTSIDE 2204 /* before 0 or past the end */
 #define DUSKRUN_ERROR_OUT_OF_MEMORY 2205
 
 /* What duskrun_stat and duskrun_list report. */
@@ -48,7 +48,7 @@ typedef struct duskrun_stat {
   uint32_t size;        /* bytes a reader gets */
   uint32_t stored_size; /* bytes in the pack; on disk the size */
   int32_t compressed;
-  int32_t in_pack;      /* 1: a mounted pack serves the name; 0: the disk */
+  int32_t in_pack; /* 1: a mounted pack serves the name; 0: the disk */
 } duskrun_stat;
 
 typedef struct duskrun_child {
@@ -57,7 +57,7 @@ typedef struct duskrun_child {
   uint32_t size;
   uint32_t stored_size;
   int32_t compressed;
-  char name[256];       /* UTF-8 when a known name matches name_crc, else "" */
+  char name[256]; /* UTF-8 when a known name matches name_crc, else "" */
 } duskrun_child;
 
 /* DUSKRUN_VERSION_MAJOR * 10000 + MINOR * 100 + PATCH of the library. */
@@ -76,16 +76,16 @@ DUSKRUN_API int32_t duskrun_registry_add_known_name(duskrun_registry* registry, 
 
 /* Mounts the pack file pack_path at mount_path (names under it are served by
    the pack); load_to_memory reads the whole pack at once. mount may be null. */
-DUSKRUN_API int32_t duskrun_mount_pack(duskrun_registry* registry, const char* pack_path, const char* mount_path,
-                                       int32_t load_to_memory, duskrun_mount** mount);
+DUSKRUN_API int32_t duskrun_mount_pack(duskrun_registry* registry, const char* pack_path,
+                                       const char* mount_path, int32_t load_to_memory, duskrun_mount** mount);
 DUSKRUN_API int32_t duskrun_unmount_pack(duskrun_registry* registry, duskrun_mount* mount);
 
 /* The mounted packs first (later mounts after earlier ones), then the disk. */
 DUSKRUN_API int32_t duskrun_stat_name(duskrun_registry* registry, const char* name, duskrun_stat* stat);
 /* Fills up to capacity children of a folder of the mounted packs; *count gets
    how many there are (children may be null when capacity is 0). */
-DUSKRUN_API int32_t duskrun_list_folder(duskrun_registry* registry, const char* folder, duskrun_child* children,
-                                        uint32_t capacity, uint32_t* count);
+DUSKRUN_API int32_t duskrun_list_folder(duskrun_registry* registry, const char* folder,
+                                        duskrun_child* children, uint32_t capacity, uint32_t* count);
 
 DUSKRUN_API int32_t duskrun_open(duskrun_registry* registry, const char* name, duskrun_file** file);
 /* Reads up to size bytes; *bytes_read is less than size only at the end. */

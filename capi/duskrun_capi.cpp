@@ -1,7 +1,5 @@
 // The C interface over the File layer: handles checked against the live ones,
 // names converted from UTF-8, every failure a code.
-#include "capi/duskrun.h"
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -9,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "capi/duskrun.h"
 #include "capi/error_text.h"
 #include "duskrun/version.h"
 #include "filelayer/cz_file.h"
@@ -66,7 +65,9 @@ class ActiveRegistry {
   filelayer::PackRegistry* previous_;
 };
 
-filelayer::MountedPack* AsPack(duskrun_mount* mount) { return reinterpret_cast<filelayer::MountedPack*>(mount); }
+filelayer::MountedPack* AsPack(duskrun_mount* mount) {
+  return reinterpret_cast<filelayer::MountedPack*>(mount);
+}
 
 void CopyName(const std::string& cp1252, char (&out)[256]) {
   const std::string utf8 = packformat::Windows1252ToUtf8(cp1252);
@@ -179,7 +180,8 @@ int32_t duskrun_list_folder(duskrun_registry* registry, const char* folder, dusk
     if (const int32_t code = filelayer::Utf8Name(folder, converted)) return code;
     const ActiveRegistry active(*registry);
     std::vector<filelayer::FolderChild> found;
-    if (!filelayer::ListFolder(converted.c_str(), found, &registry->knownNames)) return filelayer::kErrorNotFound;
+    if (!filelayer::ListFolder(converted.c_str(), found, &registry->knownNames))
+      return filelayer::kErrorNotFound;
     *count = static_cast<uint32_t>(found.size());
     for (uint32_t i = 0; i < capacity && i < found.size(); ++i) {
       duskrun_child& child = children[i];

@@ -45,22 +45,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     duskrun_stat stat;
     duskrun_child children[3];
     switch (byte >> 4) {
-      case 0: if (!registry) duskrun_registry_create(&registry); break;
-      case 1: duskrun_registry_destroy(registry); break;  // the slot keeps the stale handle
-      case 2: duskrun_mount_pack(registry, PackPath().c_str(), "data", byte & 8, &mount); break;
-      case 3: duskrun_unmount_pack(registry, mount); break;
-      case 4: duskrun_open(registry, name, &file); break;
-      case 5: duskrun_read(file, buffer, byte & 0x3F, &value); break;
-      case 6: duskrun_seek(file, static_cast<int64_t>(byte & 0x1F) - 4); break;
-      case 7: duskrun_tell(file, &value); break;
-      case 8: duskrun_size(file, &value); break;
-      case 9: duskrun_close(file); break;  // the slot keeps the stale handle
-      case 10: duskrun_stat_name(registry, name, &stat); break;
-      case 11: duskrun_list_folder(registry, name, children, byte & 3, &value); break;
-      case 12: duskrun_registry_check_data_sum(registry, byte & 1); break;
-      case 13: duskrun_registry_add_known_name(registry, name); break;
-      case 14: duskrun_read(file, nullptr, byte & 1, &value); break;
-      default: duskrun_error_text(static_cast<int32_t>(byte) * 37); break;
+      case 0:
+        if (!registry) duskrun_registry_create(&registry);
+        break;
+      case 1:
+        duskrun_registry_destroy(registry);
+        break;  // the slot keeps the stale handle
+      case 2:
+        duskrun_mount_pack(registry, PackPath().c_str(), "data", byte & 8, &mount);
+        break;
+      case 3:
+        duskrun_unmount_pack(registry, mount);
+        break;
+      case 4:
+        duskrun_open(registry, name, &file);
+        break;
+      case 5:
+        duskrun_read(file, buffer, byte & 0x3F, &value);
+        break;
+      case 6:
+        duskrun_seek(file, static_cast<int64_t>(byte & 0x1F) - 4);
+        break;
+      case 7:
+        duskrun_tell(file, &value);
+        break;
+      case 8:
+        duskrun_size(file, &value);
+        break;
+      case 9:
+        duskrun_close(file);
+        break;  // the slot keeps the stale handle
+      case 10:
+        duskrun_stat_name(registry, name, &stat);
+        break;
+      case 11:
+        duskrun_list_folder(registry, name, children, byte & 3, &value);
+        break;
+      case 12:
+        duskrun_registry_check_data_sum(registry, byte & 1);
+        break;
+      case 13:
+        duskrun_registry_add_known_name(registry, name);
+        break;
+      case 14:
+        duskrun_read(file, nullptr, byte & 1, &value);
+        break;
+      default:
+        duskrun_error_text(static_cast<int32_t>(byte) * 37);
+        break;
     }
   }
   for (duskrun_file* file : files) duskrun_close(file);

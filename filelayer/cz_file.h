@@ -34,7 +34,7 @@ inline constexpr int32_t kErrorCannotOpen =
 inline constexpr int32_t kErrorCannotWrite =
     2004;                                          // a write or flush failed, or there is nothing to write to
 inline constexpr int32_t kErrorCannotRead = 2005;  // a read, pack seek or decompression failed
-inline constexpr int32_t kErrorIsFolder = 2006;    // OpenUtf8 (utf8_names.h): the name is a folder, not a file
+inline constexpr int32_t kErrorIsFolder = 2006;  // OpenUtf8 (utf8_names.h): the name is a folder, not a file
 inline constexpr int32_t kErrorPackGone =
     2007;  // the file read from a pack whose registry ended; it is closed now
 inline constexpr int32_t kErrorNameNotWindows1252 =

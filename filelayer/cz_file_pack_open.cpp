@@ -126,7 +126,8 @@ int32_t CZFile::OpenStoredEntry(const OpenRequest& request) {
       return Fail(kErrorCannotRead);
   }
   // A stored entry's bytes are its contents, so the copy is what dataSum sums.
-  if (pack->registry.checkDataSum && (entry->storedSize != size || packformat::Summ(memory, size) != entry->dataSum)) {
+  if (pack->registry.checkDataSum &&
+      (entry->storedSize != size || packformat::Summ(memory, size) != entry->dataSum)) {
     return Fail(kErrorDataSumMismatch);
   }
   pack = nullptr;

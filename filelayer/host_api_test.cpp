@@ -35,7 +35,9 @@ class HostApiTest : public testing::Test {
                                  {"text/notes/a.bin", false, note_}},
                                 true);
   }
-  int32_t Mount(MountKind kind) { return test::MountTestPack(registry_, directory_, kind, pack_, mountRoot_); }
+  int32_t Mount(MountKind kind) {
+    return test::MountTestPack(registry_, directory_, kind, pack_, mountRoot_);
+  }
   std::string Name(std::string_view inPack) const { return mountRoot_ + "/" + std::string(inPack); }
 
   test::SettingsGuard settings_;
@@ -116,8 +118,8 @@ TEST_F(HostApiTest, ListFolderGivesChildrenWithKnownNames) {
 
 TEST_F(HostApiTest, ListFolderMergesPacksAtOnePathEarlierFirst) {
   ASSERT_EQ(Mount(MountKind::kImage), 1);
-  const std::vector<uint8_t> second = test::BuildTestPack(
-      {{"text/readme.txt", false, {'x'}}, {"text/extra.txt", false, {'y', 'z'}}}, false);
+  const std::vector<uint8_t> second =
+      test::BuildTestPack({{"text/readme.txt", false, {'x'}}, {"text/extra.txt", false, {'y', 'z'}}}, false);
   ASSERT_EQ(MountPackImage(registry_, second, mountRoot_), 1);
   std::vector<FolderChild> children;
   ASSERT_EQ(ListFolder(Name("text").c_str(), children), 1);
@@ -139,11 +141,11 @@ TEST_F(HostApiTest, Utf8NamesOpenAndBadNamesGetTheirOwnCodes) {
     int32_t error;
   };
   const Case cases[] = {
-      {Name("bad\xC3"), kErrorNameNotWindows1252},             // cut off in the middle of a character
-      {Name("\xE2\x82"), kErrorNameNotWindows1252},            // truncated euro sign
-      {Name("\xE4\xB8\xAD.txt"), kErrorNameNotWindows1252},    // a CJK character
-      {Name("text/notes"), kErrorIsFolder},                    // a folder of the pack
-      {directory_.Path(""), kErrorIsFolder},                   // a folder on disk
+      {Name("bad\xC3"), kErrorNameNotWindows1252},           // cut off in the middle of a character
+      {Name("\xE2\x82"), kErrorNameNotWindows1252},          // truncated euro sign
+      {Name("\xE4\xB8\xAD.txt"), kErrorNameNotWindows1252},  // a CJK character
+      {Name("text/notes"), kErrorIsFolder},                  // a folder of the pack
+      {directory_.Path(""), kErrorIsFolder},                 // a folder on disk
       {Name("text/missing.txt"), kErrorNotFound},
   };
   for (const Case& c : cases) {

@@ -33,12 +33,12 @@ struct EntryStat {
 int32_t Stat(const char* name, EntryStat& stat);
 
 struct FolderChild {
-  uint32_t nameCrc = 0;   // NameCrc of the child's name
+  uint32_t nameCrc = 0;  // NameCrc of the child's name
   EntryKind kind = EntryKind::kFile;
-  uint32_t size = 0;      // files: bytes a reader gets
+  uint32_t size = 0;  // files: bytes a reader gets
   uint32_t storedSize = 0;
   int32_t compressed = 0;
-  std::string name;       // the child's name when knownNames holds it, else empty
+  std::string name;  // the child's name when knownNames holds it, else empty
 };
 
 // The children of the folder `name` in the mounted packs, in directory order;
