@@ -1,7 +1,7 @@
 /* The C interface from a C program: reads a stored and a compressed file of a
    mounted pack, lists and stats names, and hands the library every kind of
    bad input, each of which must come back as a code with a text.
-     capi_test <sample.pak> <path for a damaged copy> */
+     capi_test <sample.pak> <path for a damaged pack> */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -142,16 +142,16 @@ static void RefusesBadInput(duskrun_registry* registry, const char* damagedPath)
   EXPECT_CODE(duskrun_open(registry, "data/none.txt", &file), 2002);
   EXPECT_CODE(duskrun_mount_pack(registry, "no-such.pak", "other", 0, NULL), DUSKRUN_ERROR_MOUNT_BASE + 1);
   {
-    /* A copy of the pack with one directory byte changed. */
+    /* A pack whose directory does not match the CRC its header gives. */
     FILE* in = fopen(damagedPath, "wb");
     static const unsigned char header[16] = {'D', 'S', 'P', 'K', 1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(in != NULL);
     if (in) {
       unsigned char directory[7 * 24];
       memset(directory, 0x5A, sizeof directory);
-      fwrite(header, 1, sizeof header, in);
-      fwrite(directory, 1, sizeof directory, in);
-      fclose(in);
+      EXPECT_TRUE(fwrite(header, 1, sizeof header, in) == sizeof header);
+      EXPECT_TRUE(fwrite(directory, 1, sizeof directory, in) == sizeof directory);
+      EXPECT_TRUE(fclose(in) == 0);
     }
     EXPECT_CODE(duskrun_mount_pack(registry, damagedPath, "damaged", 1, NULL), DUSKRUN_ERROR_MOUNT_BASE + 4);
     remove(damagedPath);
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   duskrun_registry* registry = NULL;
   duskrun_mount* mount = NULL;
   if (argc != 3) {
-    printf("usage: capi_test <sample.pak> <path for a damaged copy>\n");
+    printf("usage: capi_test <sample.pak> <path for a damaged pack>\n");
     return 2;
   }
   EXPECT_TRUE(duskrun_version() ==
