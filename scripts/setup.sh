@@ -26,6 +26,7 @@ packages=(
   libgl1-mesa-dri  # softpipe: the GL driver whose front buffer GetFrontBuffer can read
   strace
   clang-tidy-14 cppcheck valgrind
+  pkg-config python3  # the SDK guide builds with pkg-config; the C library is tried from Python
 )
 
 # The native preset: compilers, GoogleTest, LZO and stb_image (the sample game's
