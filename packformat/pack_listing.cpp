@@ -13,7 +13,15 @@
 namespace packformat {
 namespace {
 
-std::string KindName(uint32_t kind) {
+std::string FormatHex(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08" PRIx32, value);
+  return text;
+}
+
+}  // namespace
+
+std::string EntryKindName(uint32_t kind) {
   switch (kind) {
     case kKindStored:
       return "file";
@@ -26,14 +34,6 @@ std::string KindName(uint32_t kind) {
   std::snprintf(text, sizeof text, "?%08" PRIX32, kind);
   return text;
 }
-
-std::string FormatHex(uint32_t value) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%08" PRIx32, value);
-  return text;
-}
-
-}  // namespace
 
 std::vector<std::string> ParseNameList(std::string_view text) {
   std::vector<std::string> paths;
@@ -126,8 +126,8 @@ std::string ListingLine(const ListingRow& row) {
   }
   char text[192];
   std::snprintf(text, sizeof text, "%08" PRIx32 "  %-12s  %-5s  %s  %08" PRIX32 "  %-8s  %-8s ", row.index,
-                row.numberedFile.c_str(), KindName(EntryKind(entry)).c_str(), sizes, entry.nameCrc, dataSum,
-                row.contents.c_str());
+                row.numberedFile.c_str(), EntryKindName(EntryKind(entry)).c_str(), sizes, entry.nameCrc,
+                dataSum, row.contents.c_str());
   std::string line = std::string(text) + row.path;
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;

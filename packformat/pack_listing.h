@@ -25,6 +25,10 @@ std::vector<std::string> ParseNameList(std::string_view text);
 // kind 4, which pakmill skips.
 std::string NumberedFileName(uint32_t index, const PackEntry& entry);
 
+// The word a listing shows for an entry's kind: "file" (stored), "lzo"
+// (compressed), "dir", or '?' and the kind's hex digits for any other value.
+std::string EntryKindName(uint32_t kind);
+
 // One entry of a listing.
 struct ListingRow {
   uint32_t index = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/pakforge/command_help.h"
 #include "tools/pakforge/commands.h"
 
 #ifndef PAKFORGE_VERSION
@@ -10,6 +11,8 @@
 
 namespace pakforge {
 namespace {
+
+int RunHelp(const Invocation& invocation);
 
 const CommandSpec kCommands[] = {
     {"build",
@@ -77,6 +80,38 @@ const CommandSpec kCommands[] = {
      {},
      {},
      RunCompact},
+    {"cat",
+     "<pack> <name>... [--names <tree>|<names-file>]",
+     "the contents of the chosen files to standard output",
+     2,
+     kAnyNumber,
+     {},
+     {"--names"},
+     RunCat},
+    {"diff",
+     "<pack-a> <pack-b> [<tree>|<names-file>] [--json]",
+     "entries added, removed and changed from pack a to pack b (exit 0 same, 1 different, 2 trouble)",
+     2,
+     3,
+     {"--json"},
+     {},
+     RunDiff},
+    {"numbered",
+     "<pack> <tree> <out>",
+     "pakmill's numbered files of the tree's changed files, and a README.txt for players",
+     3,
+     3,
+     {},
+     {},
+     RunNumbered},
+    {"help",
+     "[<command>]",
+     "this help, or one command's usage, options and an example",
+     0,
+     1,
+     {},
+     {},
+     RunHelp},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -96,6 +131,7 @@ void PrintHelp() {
     std::printf("  %-8.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
                 static_cast<int>(command.summary.size()), command.summary.data());
   }
+  std::puts("\nFor a command's options and an example: pakforge help <command>.");
   std::puts(
       "\nNames are hashed as Windows-1252 bytes (the game's code page) on every system; a name\n"
       "that Windows-1252 cannot hold is refused. Names files are UTF-8, one path per line.\n"
@@ -113,6 +149,24 @@ bool Contains(const std::vector<std::string_view>& names, std::string_view name)
     if (candidate == name) return true;
   }
   return false;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec& candidate : kCommands) {
+    if (candidate.name == name) return &candidate;
+  }
+  return nullptr;
+}
+
+int RunHelp(const Invocation& invocation) {
+  if (invocation.operands.empty()) {
+    PrintHelp();
+    return kExitSuccess;
+  }
+  const CommandSpec* command = FindCommand(invocation.operands[0]);
+  if (command == nullptr) return UsageError("unknown command '" + invocation.operands[0] + "'");
+  PrintCommandHelp(*command, stdout);
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -148,17 +202,14 @@ int RunPakforge(std::span<const std::string> arguments) {
     return kExitSuccess;
   }
   if (arguments.empty()) return UsageError("no command given");
-  const CommandSpec* command = nullptr;
-  for (const CommandSpec& candidate : kCommands) {
-    if (candidate.name == arguments[0]) command = &candidate;
-  }
+  const CommandSpec* command = FindCommand(arguments[0]);
   if (command == nullptr) return UsageError("unknown command '" + arguments[0] + "'");
 
   Invocation invocation;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help") {
-      PrintHelp();
+    if (argument == "--help" || argument == "-h") {
+      PrintCommandHelp(*command, stdout);
       return kExitSuccess;
     }
     if (!argument.starts_with("--")) {

@@ -20,6 +20,9 @@ int RunReplace(const Invocation& invocation);
 int RunAdd(const Invocation& invocation);
 int RunRemove(const Invocation& invocation);
 int RunCompact(const Invocation& invocation);
+int RunCat(const Invocation& invocation);
+int RunDiff(const Invocation& invocation);
+int RunNumbered(const Invocation& invocation);
 
 // Streams a whole pack image into out (a WriteFileReplacing callback), with a
 // progress line for big packs; errors name target.
