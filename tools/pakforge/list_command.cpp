@@ -6,8 +6,8 @@
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
-#include "tools/pakforge/names_source.h"
 #include "tools/pakforge/json_text.h"
+#include "tools/pakforge/names_source.h"
 
 namespace pakforge {
 namespace fs = std::filesystem;
@@ -16,25 +16,25 @@ using namespace packformat;
 namespace {
 
 void PrintJson(const std::vector<ListingRow>& rows) {
-  std::puts("[");
+  PrintText(stdout, "[\n");
   for (size_t i = 0; i < rows.size(); ++i) {
     const ListingRow& row = rows[i];
     const PackEntry& e = row.entry;
-    std::printf("  {\"index\": %u, \"kind\": %u, \"nameCrc\": \"%08X\", ", row.index, EntryKind(e),
-                e.nameCrc);
+    PrintText(stdout, "  {\"index\": %u, \"kind\": %u, \"nameCrc\": \"%08X\", ", row.index, EntryKind(e),
+              e.nameCrc);
     if (IsDirectory(e)) {
-      std::printf("\"childCount\": %u, \"firstChild\": %u, ", e.childCount, e.firstChild);
+      PrintText(stdout, "\"childCount\": %u, \"firstChild\": %u, ", e.childCount, e.firstChild);
     } else {
-      std::printf(
-          "\"numberedFile\": %s, \"unpackedSize\": %u, \"storedSize\": %u, \"dataOffset\": %u, "
-          "\"dataSum\": \"%08X\", \"contents\": %s, ",
-          JsonString(row.numberedFile).c_str(), e.unpackedSize, e.storedSize, e.dataOffset, e.dataSum,
-          JsonString(row.contents).c_str());
+      PrintText(stdout,
+                "\"numberedFile\": %s, \"unpackedSize\": %u, \"storedSize\": %u, \"dataOffset\": %u, "
+                "\"dataSum\": \"%08X\", \"contents\": %s, ",
+                JsonString(row.numberedFile).c_str(), e.unpackedSize, e.storedSize, e.dataOffset, e.dataSum,
+                JsonString(row.contents).c_str());
     }
-    std::printf("\"path\": %s}%s\n", row.path.empty() ? "null" : JsonString(row.path).c_str(),
-                i + 1 == rows.size() ? "" : ",");
+    PrintText(stdout, "\"path\": %s}%s\n", row.path.empty() ? "null" : JsonString(row.path).c_str(),
+              i + 1 == rows.size() ? "" : ",");
   }
-  std::puts("]");
+  PrintText(stdout, "]\n");
 }
 
 }  // namespace
@@ -62,8 +62,8 @@ int RunList(const Invocation& invocation) {
   if (invocation.Has("--json")) {
     PrintJson(rows);
   } else {
-    std::printf("%s\n", ListingHeader().c_str());
-    for (const ListingRow& row : rows) std::printf("%s\n", ListingLine(row).c_str());
+    PrintText(stdout, "%s\n", ListingHeader().c_str());
+    for (const ListingRow& row : rows) PrintText(stdout, "%s\n", ListingLine(row).c_str());
   }
   return kExitSuccess;
 }
