@@ -106,8 +106,10 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
   plan = EditPlan{};
   plan.header = DecodeHeader(headerBytes);
   if (CheckDirectoryFit(fileLength, plan.header.entryCount) != DirectoryFit::kFits) {
-    error = DescribeVerifyProblem(
-        {VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount), fileLength});
+    VerifyProblem problem{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount),
+                          fileLength};
+    FindArchiveProblem(headerBytes, problem);
+    error = DescribeVerifyProblem(problem);
     return false;
   }
   std::vector<uint8_t> directory(size_t{kEntrySize} * plan.header.entryCount);
@@ -117,7 +119,9 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
   }
   plan.entries = DecodeEntries(directory);
   if (plan.entries.empty() || !IsDirectory(plan.entries[0])) {
-    error = "entry 00000000: not the root directory";
+    VerifyProblem archive;
+    error = FindArchiveProblem(headerBytes, archive) ? DescribeVerifyProblem(archive)
+                                                     : "entry 00000000: not the root directory";
     return false;
   }
   const std::vector<PackProblem> problems = FindDirectoryProblems(plan.entries, fileLength);

@@ -53,7 +53,9 @@ int RunList(const Invocation& invocation) {
   // directory, is no pack: one line, no rows.
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem)) {
-    return Fail(PathToUtf8(packPath) + ": not a pack, or cut short: " + DescribeVerifyProblem(problem));
+    const bool archive = problem.kind == VerifyProblemKind::kForeignArchive;
+    return Fail(PathToUtf8(packPath) + (archive ? ": " : ": not a pack, or cut short: ") +
+                DescribeVerifyProblem(problem));
   }
   const std::vector<ListingRow> rows = ListingRows(pack, paths);
   if (rows.empty() || !IsDirectory(rows[0].entry)) {
