@@ -6,6 +6,7 @@
 
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
+#include "packformat/name_encoding.h"
 #include "packformat/pack_verify.h"
 #include "packformat/stream_copy.h"
 #include "packformat/stream_position.h"
@@ -105,8 +106,10 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
   plan = EditPlan{};
   plan.header = DecodeHeader(headerBytes);
   if (CheckDirectoryFit(fileLength, plan.header.entryCount) != DirectoryFit::kFits) {
-    error = DescribeVerifyProblem(
-        {VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount), fileLength});
+    VerifyProblem problem{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount),
+                          fileLength};
+    FindArchiveProblem(headerBytes, problem);
+    error = DescribeVerifyProblem(problem);
     return false;
   }
   std::vector<uint8_t> directory(size_t{kEntrySize} * plan.header.entryCount);
@@ -116,7 +119,9 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
   }
   plan.entries = DecodeEntries(directory);
   if (plan.entries.empty() || !IsDirectory(plan.entries[0])) {
-    error = "entry 00000000: not the root directory";
+    VerifyProblem archive;
+    error = FindArchiveProblem(headerBytes, archive) ? DescribeVerifyProblem(archive)
+                                                     : "entry 00000000: not the root directory";
     return false;
   }
   const std::vector<PackProblem> problems = FindDirectoryProblems(plan.entries, fileLength);
@@ -136,11 +141,11 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
 bool PlanReplace(EditPlan& plan, std::string_view path, std::vector<uint8_t> contents, std::string& error) {
   const uint32_t index = FindEntry(plan.entries, LowerPath(path));
   if (index == kNoEntry || LowerPath(path).empty()) {
-    error = "no file " + std::string(path) + " in the pack";
+    error = "no file " + Windows1252ToUtf8(path) + " in the pack";
     return false;
   }
   if (IsDirectory(plan.entries[index])) {
-    error = std::string(path) + " is a directory in the pack";
+    error = Windows1252ToUtf8(path) + " is a directory in the pack";
     return false;
   }
   const bool compress = EntryKind(plan.entries[index]) == kKindCompressed;
@@ -156,13 +161,13 @@ bool PlanAdd(EditPlan& plan, std::string_view path, std::vector<uint8_t> content
     const size_t separator = lower.find('/', start);
     const std::string_view component = std::string_view(lower).substr(start, separator - start);
     if (component.empty() || component == "." || component == "..") {
-      error = "cannot add " + std::string(path) + ": empty, '.' or '..' name component";
+      error = "cannot add " + Windows1252ToUtf8(path) + ": empty, '.' or '..' name component";
       return false;
     }
     const uint32_t found = ScanChildren(plan.entries, plan.entries[current], NameCrc(component));
     const bool last = separator == std::string::npos;
     if (found != kNoEntry && (last || !IsDirectory(plan.entries[found]))) {
-      error = "cannot add " + std::string(path) + ": " + std::string(path).substr(0, separator) +
+      error = "cannot add " + Windows1252ToUtf8(path) + ": " + Windows1252ToUtf8(path.substr(0, separator)) +
               " is already in the pack";
       return false;
     }
@@ -186,7 +191,7 @@ bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error) {
   const std::string lower = LowerPath(path);
   const uint32_t index = lower.empty() ? kNoEntry : FindEntry(plan.entries, lower);
   if (index == kNoEntry) {
-    error = "no entry " + std::string(path) + " in the pack";
+    error = "no entry " + Windows1252ToUtf8(path) + " in the pack";
     return false;
   }
   std::vector<bool> removed(plan.entries.size(), false);

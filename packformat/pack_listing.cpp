@@ -42,11 +42,9 @@ std::vector<std::string> ParseNameList(std::string_view text) {
     std::string_view line = text.substr(0, newline);
     text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (paths.empty() && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     while (!line.empty() && (line.front() == '/' || line.front() == '\\')) line.remove_prefix(1);
     if (line.empty()) continue;
-    std::string path;
-    if (!Utf8ToWindows1252(line, path)) path.assign(line);
+    std::string path(line);
     for (char& c : path) {
       if (c == '\\') c = '/';
     }

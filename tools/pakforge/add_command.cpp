@@ -15,7 +15,7 @@ int RunAdd(const Invocation& invocation) {
       PathFromUtf8(invocation.operands[0]), [&](packformat::EditPlan& plan, std::string& planError) {
         return packformat::PlanAdd(plan, name, std::move(contents), compress, planError);
       });
-  if (status == kExitSuccess) std::puts(kNumberingChanged);
+  if (status == kExitSuccess) PrintText(stdout, "%s\n", kNumberingChanged);
   return status;
 }
 

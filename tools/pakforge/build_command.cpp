@@ -38,8 +38,8 @@ int RunBuild(const Invocation& invocation) {
     return WritePackBytes(out, pack, target, writeError);
   };
   if (!WriteFileReplacing(target, write, error)) return Fail(error);
-  std::printf("%s: %u entries, %zu bytes\n", PathToUtf8(target).c_str(),
-              packformat::HeaderOf(pack).entryCount, pack.size());
+  PrintText(stdout, "%s: %u entries, %zu bytes\n", PathToUtf8(target).c_str(),
+            packformat::HeaderOf(pack).entryCount, pack.size());
   return kExitSuccess;
 }
 

@@ -115,31 +115,32 @@ const CommandSpec kCommands[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fputs("Usage:\n", out);
+  PrintText(out, "Usage:\n");
   for (const CommandSpec& command : kCommands) {
-    std::fprintf(out, "  pakforge %.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                 static_cast<int>(command.usage.size()), command.usage.data());
+    PrintText(out, "  pakforge %.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+              static_cast<int>(command.usage.size()), command.usage.data());
   }
-  std::fputs("  pakforge --help | --version\n", out);
+  PrintText(out, "  pakforge --help | --version\n");
 }
 
 void PrintHelp() {
-  std::puts("pakforge: builds, checks and lists the packs of Duskrun 2.\n");
+  PrintText(stdout, "pakforge: builds, checks and lists the packs of Duskrun 2.\n\n");
   PrintUsage(stdout);
-  std::puts("\nCommands:");
+  PrintText(stdout, "\nCommands:\n");
   for (const CommandSpec& command : kCommands) {
-    std::printf("  %-8.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                static_cast<int>(command.summary.size()), command.summary.data());
+    PrintText(stdout, "  %-8.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+              static_cast<int>(command.summary.size()), command.summary.data());
   }
-  std::puts("\nFor a command's options and an example: pakforge help <command>.");
-  std::puts(
-      "\nNames are hashed as Windows-1252 bytes (the game's code page) on every system; a name\n"
-      "that Windows-1252 cannot hold is refused. Names files are UTF-8, one path per line.\n"
-      "\nExit status: 0 success; 1 the command failed or verify found a problem; 2 usage error.");
+  PrintText(stdout, "\nFor a command's options and an example: pakforge help <command>.\n");
+  PrintText(stdout,
+            "\nNames are hashed as Windows-1252 bytes (the game's code page) on every system; a name\n"
+            "that Windows-1252 cannot hold is refused. Names files hold one path per line, in UTF-8\n"
+            "(with or without its mark), UTF-16 with its mark, or Windows-1252.\n"
+            "\nExit status: 0 success; 1 the command failed or verify found a problem; 2 usage error.\n");
 }
 
 int UsageError(const std::string& reason) {
-  std::fprintf(stderr, "pakforge: %s\n", reason.c_str());
+  PrintText(stderr, "pakforge: %s\n", reason.c_str());
   PrintUsage(stderr);
   return kExitUsage;
 }
@@ -179,7 +180,7 @@ const std::string* Invocation::Value(std::string_view option) const {
 std::span<const CommandSpec> Commands() { return kCommands; }
 
 int Fail(const std::string& error) {
-  std::fprintf(stderr, "pakforge: %s\n", error.c_str());
+  PrintText(stderr, "pakforge: %s\n", error.c_str());
   return kExitFailure;
 }
 
@@ -198,7 +199,7 @@ int RunPakforge(std::span<const std::string> arguments) {
     return kExitSuccess;
   }
   if (arguments.size() == 1 && arguments[0] == "--version") {
-    std::printf("pakforge %s\n", PAKFORGE_VERSION);
+    PrintText(stdout, "pakforge %s\n", PAKFORGE_VERSION);
     return kExitSuccess;
   }
   if (arguments.empty()) return UsageError("no command given");

@@ -207,8 +207,8 @@ int RunExtract(const Invocation& invocation) {
   ExtractTotals totals;
   std::string error;
   if (!ExtractPack(request, SystemPathKinds(), totals, error)) return Fail(error);
-  std::printf("%s: %zu files written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
-              totals.files, totals.named, totals.files - totals.named);
+  PrintText(stdout, "%s: %zu files written, %zu by name, %zu under unnamed/\n",
+            PathToUtf8(request.folder).c_str(), totals.files, totals.named, totals.files - totals.named);
   return kExitSuccess;
 }
 

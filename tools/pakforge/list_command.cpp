@@ -16,25 +16,25 @@ using namespace packformat;
 namespace {
 
 void PrintJson(const std::vector<ListingRow>& rows) {
-  std::puts("[");
+  PrintText(stdout, "[\n");
   for (size_t i = 0; i < rows.size(); ++i) {
     const ListingRow& row = rows[i];
     const PackEntry& e = row.entry;
-    std::printf("  {\"index\": %u, \"kind\": %u, \"nameCrc\": \"%08X\", ", row.index, EntryKind(e),
-                e.nameCrc);
+    PrintText(stdout, "  {\"index\": %u, \"kind\": %u, \"nameCrc\": \"%08X\", ", row.index, EntryKind(e),
+              e.nameCrc);
     if (IsDirectory(e)) {
-      std::printf("\"childCount\": %u, \"firstChild\": %u, ", e.childCount, e.firstChild);
+      PrintText(stdout, "\"childCount\": %u, \"firstChild\": %u, ", e.childCount, e.firstChild);
     } else {
-      std::printf(
-          "\"numberedFile\": %s, \"unpackedSize\": %u, \"storedSize\": %u, \"dataOffset\": %u, "
-          "\"dataSum\": \"%08X\", \"contents\": %s, ",
-          JsonString(row.numberedFile).c_str(), e.unpackedSize, e.storedSize, e.dataOffset, e.dataSum,
-          JsonString(row.contents).c_str());
+      PrintText(stdout,
+                "\"numberedFile\": %s, \"unpackedSize\": %u, \"storedSize\": %u, \"dataOffset\": %u, "
+                "\"dataSum\": \"%08X\", \"contents\": %s, ",
+                JsonString(row.numberedFile).c_str(), e.unpackedSize, e.storedSize, e.dataOffset, e.dataSum,
+                JsonString(row.contents).c_str());
     }
-    std::printf("\"path\": %s}%s\n", row.path.empty() ? "null" : JsonString(row.path).c_str(),
-                i + 1 == rows.size() ? "" : ",");
+    PrintText(stdout, "\"path\": %s}%s\n", row.path.empty() ? "null" : JsonString(row.path).c_str(),
+              i + 1 == rows.size() ? "" : ",");
   }
-  std::puts("]");
+  PrintText(stdout, "]\n");
 }
 
 }  // namespace
@@ -53,7 +53,9 @@ int RunList(const Invocation& invocation) {
   // directory, is no pack: one line, no rows.
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem)) {
-    return Fail(PathToUtf8(packPath) + ": not a pack, or cut short: " + DescribeVerifyProblem(problem));
+    const bool archive = problem.kind == VerifyProblemKind::kForeignArchive;
+    return Fail(PathToUtf8(packPath) + (archive ? ": " : ": not a pack, or cut short: ") +
+                DescribeVerifyProblem(problem));
   }
   const std::vector<ListingRow> rows = ListingRows(pack, paths);
   if (rows.empty() || !IsDirectory(rows[0].entry)) {
@@ -62,8 +64,8 @@ int RunList(const Invocation& invocation) {
   if (invocation.Has("--json")) {
     PrintJson(rows);
   } else {
-    std::printf("%s\n", ListingHeader().c_str());
-    for (const ListingRow& row : rows) std::printf("%s\n", ListingLine(row).c_str());
+    PrintText(stdout, "%s\n", ListingHeader().c_str());
+    for (const ListingRow& row : rows) PrintText(stdout, "%s\n", ListingLine(row).c_str());
   }
   return kExitSuccess;
 }

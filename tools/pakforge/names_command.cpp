@@ -68,12 +68,11 @@ int RunNames(const Invocation& invocation) {
     };
     if (!WriteFileReplacing(target, write, error)) return Fail(error);
   } else {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-      return Fail("cannot write the names");
+    if (!WriteText(stdout, text)) return Fail("cannot write the names");
   }
   // With the names on stdout, the count goes to stderr.
-  std::fprintf(invocation.Value("--out") ? stdout : stderr, "%s: recovered %zu of %zu names\n",
-               PathToUtf8(packPath).c_str(), named, entries.empty() ? size_t{0} : entries.size() - 1);
+  PrintText(invocation.Value("--out") ? stdout : stderr, "%s: recovered %zu of %zu names\n",
+            PathToUtf8(packPath).c_str(), named, entries.empty() ? size_t{0} : entries.size() - 1);
   return kExitSuccess;
 }
 

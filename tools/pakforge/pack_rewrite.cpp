@@ -61,9 +61,9 @@ int RewritePack(const std::filesystem::path& packPath,
   const bool replaced = WriteFileReplacing(packPath, write, error);
   if (in != nullptr) std::fclose(in);
   if (!replaced) return Fail(error);
-  std::printf("%s: %zu entries, %llu bytes (was %llu bytes)\n", PathToUtf8(packPath).c_str(),
-              plan.entries.size(), static_cast<unsigned long long>(written),
-              static_cast<unsigned long long>(length));
+  PrintText(stdout, "%s: %zu entries, %llu bytes (was %llu bytes)\n", PathToUtf8(packPath).c_str(),
+            plan.entries.size(), static_cast<unsigned long long>(written),
+            static_cast<unsigned long long>(length));
   return kExitSuccess;
 }
 

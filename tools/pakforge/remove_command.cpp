@@ -14,7 +14,7 @@ int RunRemove(const Invocation& invocation) {
                                  [&](packformat::EditPlan& plan, std::string& planError) {
                                    return packformat::PlanRemove(plan, name, planError);
                                  });
-  if (status == kExitSuccess) std::puts(kNumberingChanged);
+  if (status == kExitSuccess) PrintText(stdout, "%s\n", kNumberingChanged);
   return status;
 }
 
