@@ -53,28 +53,35 @@ const CommandSpec kCommands[] = {
      {"--names"},
      RunExtract},
     {"replace",
-     "<pack> <name> <file>",
+     "<pack> <name> <file> [--force] [--wait]",
      "new contents for one file; every entry keeps its index",
      3,
      3,
-     {},
+     {"--force", "--wait"},
      {},
      RunReplace},
     {"add",
-     "<pack> <name> <file> [--compress]",
+     "<pack> <name> <file> [--compress] [--force] [--wait]",
      "a new file (later entries are renumbered)",
      3,
      3,
-     {"--compress"},
+     {"--compress", "--force", "--wait"},
      {},
      RunAdd},
-    {"remove", "<pack> <name>", "a file or folder (later entries are renumbered)", 2, 2, {}, {}, RunRemove},
+    {"remove",
+     "<pack> <name> [--force] [--wait]",
+     "a file or folder (later entries are renumbered)",
+     2,
+     2,
+     {"--force", "--wait"},
+     {},
+     RunRemove},
     {"compact",
-     "<pack>",
+     "<pack> [--force] [--wait]",
      "rewrite the pack without dead space; every entry keeps its index",
      1,
      1,
-     {},
+     {"--force", "--wait"},
      {},
      RunCompact},
 };
@@ -99,6 +106,9 @@ void PrintHelp() {
   std::puts(
       "\nNames are hashed as Windows-1252 bytes (the game's code page) on every system; a name\n"
       "that Windows-1252 cannot hold is refused. Names files are UTF-8, one path per line.\n"
+      "\nEdits (replace, add, remove, compact) lock the pack: a second pakforge fails, or waits with\n"
+      "--wait. A pack the game would refuse is left as it is; --force writes what is sound and says\n"
+      "what it dropped.\n"
       "\nExit status: 0 success; 1 the command failed or verify found a problem; 2 usage error.");
 }
 

@@ -6,8 +6,8 @@
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
-#include "tools/pakforge/names_source.h"
 #include "tools/pakforge/json_text.h"
+#include "tools/pakforge/names_source.h"
 
 namespace pakforge {
 namespace fs = std::filesystem;
