@@ -1,6 +1,7 @@
 #include "packformat/pack_edit.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <map>
 #include <utility>
 
@@ -87,13 +88,43 @@ void MarkSubtree(const std::vector<PackEntry>& entries, uint32_t index, std::vec
   }
 }
 
+// Removes the marked entries; directories keep the kept part of their ranges.
+void RemoveMarked(EditPlan& plan, const std::vector<bool>& removed) {
+  // keptBefore[i]: the new index of old index i (or of the next kept entry).
+  std::vector<uint32_t> keptBefore(plan.entries.size() + 1, 0);
+  for (size_t i = 0; i < plan.entries.size(); ++i) keptBefore[i + 1] = keptBefore[i] + (removed[i] ? 0 : 1);
+  if (keptBefore.back() == plan.entries.size()) return;
+  EditPlan kept;
+  kept.header = plan.header;
+  kept.oldHead = std::move(plan.oldHead);
+  for (size_t i = 0; i < plan.entries.size(); ++i) {
+    if (removed[i]) continue;
+    PackEntry entry = plan.entries[i];
+    if (IsDirectory(entry)) {
+      const uint32_t first = std::min<uint32_t>(entry.firstChild, static_cast<uint32_t>(plan.entries.size()));
+      const uint32_t end =
+          first + std::min<uint32_t>(entry.childCount, static_cast<uint32_t>(plan.entries.size()) - first);
+      entry.firstChild = keptBefore[first];
+      entry.childCount = keptBefore[end] - keptBefore[first];
+    }
+    kept.entries.push_back(entry);
+    kept.sources.push_back(plan.sources[i]);
+  }
+  if (plan.newEntry != kNoEntry && !removed[plan.newEntry]) {
+    kept.newEntry = keptBefore[plan.newEntry];
+    kept.newContents = std::move(plan.newContents);
+  }
+  plan = std::move(kept);
+}
+
 bool ReadExactly(std::FILE* in, uint8_t* bytes, size_t length) {
   return std::fread(bytes, 1, length, in) == length;
 }
 
 }  // namespace
 
-bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error) {
+bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error,
+                 std::vector<std::string>* salvaged) {
   uint8_t headerBytes[kHeaderSize];
   if (fileLength < kHeaderSize) {
     error = DescribeVerifyProblem({VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, fileLength});
@@ -112,21 +143,17 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
     error = DescribeVerifyProblem(problem);
     return false;
   }
-  std::vector<uint8_t> directory(size_t{kEntrySize} * plan.header.entryCount);
-  if (!ReadExactly(in, directory.data(), directory.size())) {
+  plan.oldHead.assign(headerBytes, headerBytes + kHeaderSize);
+  plan.oldHead.resize(DirectoryEnd(plan.header.entryCount));
+  if (!ReadExactly(in, plan.oldHead.data() + kHeaderSize, plan.oldHead.size() - kHeaderSize)) {
     error = "cannot read the directory";
     return false;
   }
-  plan.entries = DecodeEntries(directory);
+  plan.entries = DecodeEntries(std::span(plan.oldHead).subspan(kHeaderSize));
   if (plan.entries.empty() || !IsDirectory(plan.entries[0])) {
     VerifyProblem archive;
     error = FindArchiveProblem(headerBytes, archive) ? DescribeVerifyProblem(archive)
                                                      : "entry 00000000: not the root directory";
-    return false;
-  }
-  const std::vector<PackProblem> problems = FindDirectoryProblems(plan.entries, fileLength);
-  if (!problems.empty()) {
-    error = DescribeProblem(problems.front());
     return false;
   }
   plan.sources.resize(plan.entries.size());
@@ -135,6 +162,31 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
     if (!IsDirectory(entry))
       plan.sources[i] = {.oldOffset = entry.dataOffset, .length = BytesReadFrom(entry)};
   }
+  const std::vector<VerifyProblem> problems = FindMountProblems(plan.oldHead, fileLength);
+  if (problems.empty()) return true;
+  if (salvaged == nullptr) {
+    error = "damaged: " + DescribeVerifyProblem(problems.front());
+    if (problems.size() > 1) error += ", and " + std::to_string(problems.size() - 1) + " more";
+    return false;
+  }
+  std::vector<bool> dropped(plan.entries.size(), false);
+  for (const VerifyProblem& problem : problems) {
+    char where[24];
+    std::snprintf(where, sizeof where, "entry %08" PRIx32, problem.entryIndex);
+    if (problem.kind == VerifyProblemKind::kDirectoryCrcMismatch) {
+      salvaged->push_back("directoryCrc did not match: the directory is kept as it stands, with a new CRC");
+    } else if (problem.kind == VerifyProblemKind::kChildRangeOutside) {
+      PackEntry& directory = plan.entries[problem.entryIndex];
+      const auto count = static_cast<uint32_t>(plan.entries.size());
+      directory.firstChild = std::min(directory.firstChild, count);
+      directory.childCount = count - directory.firstChild;
+      salvaged->push_back(std::string(where) + ": child range cut at the end of the directory");
+    } else if (problem.kind == VerifyProblemKind::kDataRangeOutside) {
+      dropped[problem.entryIndex] = true;
+      salvaged->push_back(std::string(where) + ": dropped, its data range passes the end of the pack");
+    }
+  }
+  RemoveMarked(plan, dropped);
   return true;
 }
 
@@ -196,29 +248,7 @@ bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error) {
   }
   std::vector<bool> removed(plan.entries.size(), false);
   MarkSubtree(plan.entries, index, removed);
-  // keptBefore[i]: the new index of old index i (or of the next kept entry).
-  std::vector<uint32_t> keptBefore(plan.entries.size() + 1, 0);
-  for (size_t i = 0; i < plan.entries.size(); ++i) keptBefore[i + 1] = keptBefore[i] + (removed[i] ? 0 : 1);
-  EditPlan kept;
-  kept.header = plan.header;
-  for (size_t i = 0; i < plan.entries.size(); ++i) {
-    if (removed[i]) continue;
-    PackEntry entry = plan.entries[i];
-    if (IsDirectory(entry)) {
-      const uint32_t first = std::min<uint32_t>(entry.firstChild, static_cast<uint32_t>(plan.entries.size()));
-      const uint32_t end =
-          first + std::min<uint32_t>(entry.childCount, static_cast<uint32_t>(plan.entries.size()) - first);
-      entry.firstChild = keptBefore[first];
-      entry.childCount = keptBefore[end] - keptBefore[first];
-    }
-    kept.entries.push_back(entry);
-    kept.sources.push_back(plan.sources[i]);
-  }
-  if (plan.newEntry != kNoEntry && !removed[plan.newEntry]) {
-    kept.newEntry = keptBefore[plan.newEntry];
-    kept.newContents = std::move(plan.newContents);
-  }
-  plan = std::move(kept);
+  RemoveMarked(plan, removed);
   return true;
 }
 

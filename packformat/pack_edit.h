@@ -34,13 +34,21 @@ struct EditPlan {
   std::vector<EntrySource> sources;  // one per entry; unused for directories
   uint32_t newEntry = kNoEntry;      // the entry whose bytes are newContents, if any
   std::vector<uint8_t> newContents;  // stored bytes: compressed when the entry is
+  std::vector<uint8_t> oldHead;      // the old pack's header and directory bytes, as read
 };
 
 // Reads header and directory of the pack open in `in` (of length fileLength)
 // and plans a compact: the same entries, their bytes copied. Fails with one
-// line, worded as verify words it, when the pack's header, directory, child
-// ranges or data ranges do not fit, or entry 0 is not a directory.
-bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error);
+// line, worded as verify words it, when the pack's header or directory does
+// not fit, entry 0 is not a directory, or the pack fails another check of the
+// game's mount (directoryCrc, child ranges, data ranges). With salvaged given,
+// those last are salvaged instead: the directory as it stands gets a new CRC,
+// a child range is cut at the end of the directory, a file whose data range
+// passes the end of the pack is dropped; salvaged gets one line for each.
+// Without it, the error for those reads "damaged: <first problem>[, and N
+// more]".
+bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error,
+                 std::vector<std::string>* salvaged = nullptr);
 
 // Gives the file at path (Windows-1252 bytes, '/' separated, any A-Z case)
 // new contents, keeping every index. When the file was compressed, the new

@@ -302,6 +302,43 @@ std::string DescribeVerifyProblem(const VerifyProblem& problem) {
   return text;
 }
 
+std::vector<VerifyProblem> FindMountProblems(std::span<const uint8_t> head, uint64_t fileLength) {
+  std::vector<VerifyProblem> problems;
+  const uint32_t entryCount = head.size() >= kHeaderSize ? DecodeHeader(head.data()).entryCount : 0;
+  switch (CheckDirectoryFit(fileLength, entryCount)) {
+    case DirectoryFit::kHeaderTooShort:
+      return {{VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, fileLength}};
+    case DirectoryFit::kDirectoryTooShort:
+      return {{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), fileLength}};
+    case DirectoryFit::kFits:
+      break;
+  }
+  if (head.size() < DirectoryEnd(entryCount))
+    return {{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), head.size()}};
+  const uint32_t crc = Crc32(head.data() + kHeaderSize, uint64_t{kEntrySize} * entryCount);
+  const uint32_t stored = DecodeHeader(head.data()).directoryCrc;
+  if (crc != stored) problems.push_back({VerifyProblemKind::kDirectoryCrcMismatch, 0, stored, crc});
+  const std::vector<PackEntry> entries =
+      DecodeEntries(head.subspan(kHeaderSize, size_t{kEntrySize} * entryCount));
+  if (entries.empty() || !IsDirectory(entries[0]))
+    problems.push_back({VerifyProblemKind::kNoRootDirectory, 0, 0, 0});
+  for (const PackProblem& range : FindDirectoryProblems(entries, fileLength)) {
+    const bool children = range.kind == PackProblemKind::kChildRangeOutside;
+    problems.push_back(
+        {children ? VerifyProblemKind::kChildRangeOutside : VerifyProblemKind::kDataRangeOutside,
+         range.entryIndex, 0, 0});
+  }
+  return problems;
+}
+
+std::string DescribeDamage(const std::string& pack, std::span<const VerifyProblem> problems) {
+  std::string line =
+      pack + " is damaged: " + (problems.empty() ? "" : DescribeVerifyProblem(problems.front()));
+  if (problems.size() > 1)
+    line += ", and " + std::to_string(problems.size() - 1) + " more (see pakforge verify)";
+  return line;
+}
+
 uint64_t CountDeadBytes(uint64_t packLength, std::span<const PackEntry> entries) {
   std::vector<std::pair<uint64_t, uint64_t>> ranges;  // [start, end)
   ranges.emplace_back(0, std::min<uint64_t>(DirectoryEnd(static_cast<uint32_t>(entries.size())), packLength));

@@ -85,6 +85,17 @@ bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem);
 // them for a sound pack, fewer when the image is cut short.
 std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack);
 
+// The checks the game's mount makes, on the pack's first bytes (head: at
+// least header and directory when the file holds them) and its real length:
+// the header and directory fit, directoryCrc, a root directory, child ranges
+// and data ranges. Empty when the game would mount the pack. Reads nothing
+// outside head.
+std::vector<VerifyProblem> FindMountProblems(std::span<const uint8_t> head, uint64_t fileLength);
+
+// "<pack> is damaged: <first problem>" with ", and N more" when there are
+// more: the one line the tools print about a pack the game would refuse.
+std::string DescribeDamage(const std::string& pack, std::span<const VerifyProblem> problems);
+
 // One line for a problem, without a trailing newline.
 std::string DescribeVerifyProblem(const VerifyProblem& problem);
 

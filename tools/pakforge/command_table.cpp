@@ -56,28 +56,35 @@ const CommandSpec kCommands[] = {
      {"--names"},
      RunExtract},
     {"replace",
-     "<pack> <name> <file>",
+     "<pack> <name> <file> [--force] [--wait]",
      "new contents for one file; every entry keeps its index",
      3,
      3,
-     {},
+     {"--force", "--wait"},
      {},
      RunReplace},
     {"add",
-     "<pack> <name> <file> [--compress]",
+     "<pack> <name> <file> [--compress] [--force] [--wait]",
      "a new file (later entries are renumbered)",
      3,
      3,
-     {"--compress"},
+     {"--compress", "--force", "--wait"},
      {},
      RunAdd},
-    {"remove", "<pack> <name>", "a file or folder (later entries are renumbered)", 2, 2, {}, {}, RunRemove},
+    {"remove",
+     "<pack> <name> [--force] [--wait]",
+     "a file or folder (later entries are renumbered)",
+     2,
+     2,
+     {"--force", "--wait"},
+     {},
+     RunRemove},
     {"compact",
-     "<pack>",
+     "<pack> [--force] [--wait]",
      "rewrite the pack without dead space; every entry keeps its index",
      1,
      1,
-     {},
+     {"--force", "--wait"},
      {},
      RunCompact},
     {"cat",
@@ -136,6 +143,9 @@ void PrintHelp() {
             "\nNames are hashed as Windows-1252 bytes (the game's code page) on every system; a name\n"
             "that Windows-1252 cannot hold is refused. Names files hold one path per line, in UTF-8\n"
             "(with or without its mark), UTF-16 with its mark, or Windows-1252.\n"
+            "\nEdits (replace, add, remove, compact) lock the pack: a second pakforge fails, or waits with\n"
+            "--wait. A pack the game would refuse is left as it is; --force writes what is sound and says\n"
+            "what it dropped.\n"
             "\nExit status: 0 success; 1 the command failed or verify found a problem; 2 usage error.\n");
 }
 

@@ -10,7 +10,7 @@ int RunRemove(const Invocation& invocation) {
   std::string name;
   std::string error;
   if (!PackNameFromUtf8(invocation.operands[1], name, error)) return Fail(error);
-  const int status = RewritePack(PathFromUtf8(invocation.operands[0]),
+  const int status = RewritePack(PathFromUtf8(invocation.operands[0]), EditOptionsOf(invocation),
                                  [&](packformat::EditPlan& plan, std::string& planError) {
                                    return packformat::PlanRemove(plan, name, planError);
                                  });
