@@ -3,6 +3,11 @@
 namespace pakforge {
 namespace {
 
+// The options of every edit.
+#define PAKFORGE_EDIT_OPTIONS                                                         \
+  "  --force  salvage a damaged pack: write what is sound and say what was dropped\n" \
+  "  --wait   wait for another pakforge's lock on the pack instead of failing\n"
+
 const CommandHelp kHelps[] = {
     {"build", "  --compress  store each file as LZO1X where that is smaller\n",
      "pakforge build mytree mymod.pak --compress"},
@@ -21,11 +26,11 @@ const CommandHelp kHelps[] = {
      "  --names <tree>|<names-file>  write files by these names; the others go to unnamed/\n"
      "  --force                      overwrite files that exist\n",
      "pakforge extract scene.pak out --names names.txt"},
-    {"replace", "", "pakforge replace scene.pak data/scene.txt my-scene.txt"},
-    {"add", "  --compress  store the new file as LZO1X where that is smaller\n",
+    {"replace", PAKFORGE_EDIT_OPTIONS, "pakforge replace scene.pak data/scene.txt my-scene.txt"},
+    {"add", "  --compress  store the new file as LZO1X where that is smaller\n" PAKFORGE_EDIT_OPTIONS,
      "pakforge add scene.pak data/extra.txt extra.txt"},
-    {"remove", "", "pakforge remove scene.pak data/extra.txt"},
-    {"compact", "", "pakforge compact scene.pak"},
+    {"remove", PAKFORGE_EDIT_OPTIONS, "pakforge remove scene.pak data/extra.txt"},
+    {"compact", PAKFORGE_EDIT_OPTIONS, "pakforge compact scene.pak"},
     {"cat",
      "  <name>                       a name, a pattern (*, ?, ** across folders) or #number\n"
      "  --names <tree>|<names-file>  names for patterns to match (plain names need none)\n",

@@ -68,35 +68,36 @@ void PrintTable(const std::vector<DiffRow>& rows, const Names& names) {
     const PackEntry& entry = Current(row);
     std::string sizes = Size(entry);
     if (row.change == DiffChange::kChanged) sizes = Size(row.a) + " -> " + Size(row.b);
-    std::printf("%-8s %-8s  %-8s  %-4s %21s  %s\n", ChangeWord(row.change), Number(row.indexA).c_str(),
-                Number(row.indexB).c_str(), packformat::EntryKindName(packformat::EntryKind(entry)).c_str(),
-                sizes.c_str(), names.Of(row).c_str());
+    PrintText(stdout, "%-8s %-8s  %-8s  %-4s %21s  %s\n", ChangeWord(row.change), Number(row.indexA).c_str(),
+              Number(row.indexB).c_str(), packformat::EntryKindName(packformat::EntryKind(entry)).c_str(),
+              sizes.c_str(), names.Of(row).c_str());
     ++counts[static_cast<int>(row.change)];
   }
   if (rows.empty()) {
-    std::puts("no differences: the packs hold the same entries and contents");
+    PrintText(stdout, "no differences: the packs hold the same entries and contents\n");
   } else {
-    std::printf("%zu difference%s: %zu added, %zu removed, %zu changed\n", rows.size(),
-                rows.size() == 1 ? "" : "s", counts[0], counts[1], counts[2]);
+    PrintText(stdout, "%zu difference%s: %zu added, %zu removed, %zu changed\n", rows.size(),
+              rows.size() == 1 ? "" : "s", counts[0], counts[1], counts[2]);
   }
 }
 
 void PrintJson(const std::vector<DiffRow>& rows, const Names& names) {
-  std::printf("{\"same\": %s, \"differences\": [", rows.empty() ? "true" : "false");
+  PrintText(stdout, "{\"same\": %s, \"differences\": [", rows.empty() ? "true" : "false");
   for (size_t i = 0; i < rows.size(); ++i) {
     const DiffRow& row = rows[i];
     const std::string name = names.Of(row);
-    std::printf("%s\n  {\"change\": \"%s\", \"indexA\": %s, \"indexB\": %s, \"kind\": %s", i == 0 ? "" : ",",
-                ChangeWord(row.change), row.indexA == kNoEntry ? "null" : std::to_string(row.indexA).c_str(),
-                row.indexB == kNoEntry ? "null" : std::to_string(row.indexB).c_str(),
-                JsonString(packformat::EntryKindName(packformat::EntryKind(Current(row)))).c_str());
+    PrintText(stdout, "%s\n  {\"change\": \"%s\", \"indexA\": %s, \"indexB\": %s, \"kind\": %s",
+              i == 0 ? "" : ",", ChangeWord(row.change),
+              row.indexA == kNoEntry ? "null" : std::to_string(row.indexA).c_str(),
+              row.indexB == kNoEntry ? "null" : std::to_string(row.indexB).c_str(),
+              JsonString(packformat::EntryKindName(packformat::EntryKind(Current(row)))).c_str());
     if (!IsDirectory(Current(row))) {
-      if (row.indexA != kNoEntry) std::printf(", \"sizeA\": %" PRIu32, row.a.unpackedSize);
-      if (row.indexB != kNoEntry) std::printf(", \"sizeB\": %" PRIu32, row.b.unpackedSize);
+      if (row.indexA != kNoEntry) PrintText(stdout, ", \"sizeA\": %" PRIu32, row.a.unpackedSize);
+      if (row.indexB != kNoEntry) PrintText(stdout, ", \"sizeB\": %" PRIu32, row.b.unpackedSize);
     }
-    std::printf(", \"path\": %s}", name.empty() ? "null" : JsonString(name).c_str());
+    PrintText(stdout, ", \"path\": %s}", name.empty() ? "null" : JsonString(name).c_str());
   }
-  std::puts(rows.empty() ? "]}" : "\n]}");
+  PrintText(stdout, "%s\n", rows.empty() ? "]}" : "\n]}");
 }
 
 }  // namespace

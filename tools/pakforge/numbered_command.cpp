@@ -21,7 +21,7 @@ int RunNumbered(const Invocation& invocation) {
     return Fail(error);
   }
   if (plan.changed.empty()) {
-    std::printf("no file of the tree differs from %s: nothing written\n", PathToUtf8(packPath).c_str());
+    PrintText(stdout, "no file of the tree differs from %s: nothing written\n", PathToUtf8(packPath).c_str());
     return kExitSuccess;
   }
   // "mod/" names the folder mod, as "mod" does.
@@ -30,9 +30,9 @@ int RunNumbered(const Invocation& invocation) {
       NumberedReadme(plan, PathToUtf8(packPath.filename()), PathToUtf8(folder.filename()));
   if (!WriteNumberedMod(plan, out, readme, error)) return Fail(error);
   const size_t count = plan.changed.size();
-  std::printf("%s: %zu numbered file%s and README.txt (%zu unchanged file%s left out)\n",
-              PathToUtf8(out).c_str(), count, count == 1 ? "" : "s", plan.unchanged,
-              plan.unchanged == 1 ? "" : "s");
+  PrintText(stdout, "%s: %zu numbered file%s and README.txt (%zu unchanged file%s left out)\n",
+            PathToUtf8(out).c_str(), count, count == 1 ? "" : "s", plan.unchanged,
+            plan.unchanged == 1 ? "" : "s");
   return kExitSuccess;
 }
 
