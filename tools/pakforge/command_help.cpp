@@ -14,9 +14,12 @@ const CommandHelp kHelps[] = {
     {"verify", "  --json  one JSON object: what was checked and every problem found\n",
      "pakforge verify scene.pak"},
     {"list",
-     "  <tree>|<names-file>  paths to show beside the entries they name\n"
-     "  --json               one JSON object per entry\n",
-     "pakforge list scene.pak\npakforge list scene.pak names.txt --json"},
+     "  <pattern>                    names (*, ?, ** across folders) or #numbers to list; a lone\n"
+     "                               operand that is a file or folder on disk is read as names\n"
+     "  --names <tree>|<names-file>  paths to show beside the entries they name\n"
+     "  --long                       also numbered file, stored size, offset, name CRC, data sum, contents\n"
+     "  --json                       one JSON object per entry\n",
+     "pakforge list scene.pak\npakforge list art.pak textures/*.tga --names names.txt --long"},
     {"names",
      "  <tree>|<names-file>|<file>  more sources of names: a tree, a names file, or any file\n"
      "                              (the game's executable holds many)\n"

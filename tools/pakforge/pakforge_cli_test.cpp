@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"VerifyAForeignMarkIsANote", "verify {dir}/foreign.pak", 0,
                 "note: header words 0 and 1 are 4B505358 00000001, not pakforge's 4B505344 00000001"},
         CliCase{
-            "ListShowsNumberedFilesAndContents", "list {dir}/sample.pak", 0,
+            "ListShowsNumberedFilesAndContents", "list {dir}/sample.pak --long", 0,
             "00000001  00000001.dat  file            7           7         112  22598B08  64616664  text"},
         CliCase{"ListJson", "list {dir}/sample.pak {dir}/tree --json", 0,
                 "\"numberedFile\": \"00000003.dat\", \"unpackedSize\": 4003"},
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ListRefusesACutPack", "list {dir}/cut.pak", 1,
                 "cut.pak: not a pack, or cut short: header: the directory needs 112 bytes", "index"},
         // CRC-32 of the Windows-1252 bytes E9 2E 74 78 74, not of UTF-8 C3 A9 ...
-        CliCase{"BuildHashesAccentsAsWindows1252", "list {dir}/accents.pak", 0, "407D0CE9", "F8126E04"},
+        CliCase{"BuildHashesAccentsAsWindows1252", "list {dir}/accents.pak --long", 0, "407D0CE9", "F8126E04"},
         CliCase{"BuildRefusesANameWindows1252CannotHold", "build {dir}/cyrillic {dir}/cyrillic.pak", 1,
                 "the name cannot be written in Windows-1252"},
         CliCase{"BuildRefusesAFolderAsTarget", "build {dir}/tree {dir}/tree", 1,
