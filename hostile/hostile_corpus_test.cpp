@@ -134,10 +134,11 @@ ModdingOutcomes AllRefused(const std::string& line) {
   return {Refused(line), Refused(line), Refused(line), Refused(line)};
 }
 // A pack whose ranges hold: names finds readme.txt and textures, extract
-// writes the two files unnamed, compact and replace write the pack anew.
+// writes readme.txt by the name it finds and the other file unnamed, compact
+// and replace write the pack anew.
 ModdingOutcomes RangesHold() {
   return {{0, {"{pack}: recovered 2 of 3 names"}},
-          {0, {"{out}: 2 files written, 0 by name, 2 under unnamed/"}},
+          {0, {"{out}: 2 files written, 1 by name, 1 under unnamed/"}},
           {0, {"{pack}: 4 entries, 1812 bytes (was 1812 bytes)"}},
           {0, {"{pack}: 4 entries, 1805 bytes (was 1812 bytes)"}}};
 }
@@ -426,7 +427,7 @@ TEST_P(HostileCorpusTest, PakforgeVerify) {
   EXPECT_EQ(lines, Expected(test.verify.lines)) << result.output;
 }
 
-// list shows rows only for a pack whose header, directory and root are there:
+// list shows rows, the root first, only for a pack whose header, directory and root are there:
 // anything else gets exit 1 and one "pakforge: " line, no rows before it.
 TEST_P(HostileCorpusTest, PakforgeListRefusesWhatIsNoPack) {
   const HostileCase& test = GetParam();
@@ -442,7 +443,7 @@ TEST_P(HostileCorpusTest, PakforgeListRefusesWhatIsNoPack) {
   } else {
     EXPECT_EQ(result.exitStatus, 0u) << result.output;
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("index", 0), 0u) << result.output;
+    EXPECT_EQ(lines[0].rfind("00000000  dir", 0), 0u) << result.output;  // the root row first
   }
 }
 

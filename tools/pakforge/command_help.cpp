@@ -26,9 +26,11 @@ const CommandHelp kHelps[] = {
      "  --out <names-file>          write the names found, one per line, UTF-8\n",
      "pakforge names scene.pak Duskrun2.exe --out names.txt"},
     {"extract",
-     "  --names <tree>|<names-file>  write files by these names; the others go to unnamed/\n"
+     "  <pattern>                    names (*, ?, ** across folders) or #numbers to extract\n"
+     "  --names <tree>|<names-file>  write files by these names; without it, by the names the pack\n"
+     "                               gives back by itself; the others go to unnamed/\n"
      "  --force                      overwrite files that exist\n",
-     "pakforge extract scene.pak out --names names.txt"},
+     "pakforge extract scene.pak out --names names.txt\npakforge extract art.pak out textures/*.tga"},
     {"replace", PAKFORGE_EDIT_OPTIONS, "pakforge replace scene.pak data/scene.txt my-scene.txt"},
     {"add", "  --compress  store the new file as LZO1X where that is smaller\n" PAKFORGE_EDIT_OPTIONS,
      "pakforge add scene.pak data/extra.txt extra.txt"},

@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -24,8 +25,11 @@
 #include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
+#include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
+#include "tools/pakforge/entry_contents.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
 
 namespace pakforge {
@@ -44,11 +48,6 @@ std::string FormatIndex(uint32_t index) {
   char text[12];
   std::snprintf(text, sizeof text, "%08" PRIx32, index);
   return text;
-}
-
-// An LZO1X stream cannot grow more than 255-fold; a larger claim is damage.
-bool ClaimsTooMuch(const PackEntry& entry) {
-  return entry.unpackedSize > uint64_t{entry.storedSize} * 256 + 1024;
 }
 
 std::span<const uint8_t> StoredBytes(std::span<const uint8_t> pack, const PackEntry& entry) {
@@ -92,21 +91,6 @@ bool CheckTarget(const PathKinds& kinds, const fs::path& root, const std::string
   return false;
 }
 
-// The entry's contents: the stored bytes, or the decoded stream in decoded.
-bool Contents(std::span<const uint8_t> pack, const PackEntry& entry, std::vector<uint8_t>& decoded,
-              std::span<const uint8_t>& contents) {
-  contents = StoredBytes(pack, entry);
-  if (!IsCompressed(entry)) return true;
-  decoded.resize(entry.unpackedSize);
-  size_t length = 0;
-  if (!Lzo1xDecompress(contents.data(), contents.size(), decoded.data(), decoded.size(), &length) ||
-      length != decoded.size()) {
-    return false;
-  }
-  contents = decoded;
-  return true;
-}
-
 bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::string& error) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
@@ -125,7 +109,7 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::
 bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractTotals& totals,
                  std::string& error) {
   std::vector<uint8_t> pack;
-  std::vector<std::string> given;
+  std::vector<std::string> given = LiteralNames(request.patterns);
   if (!ReadFileBytes(request.pack, pack, error)) return false;
   if (request.names && !ReadNameSource(*request.names, given, error)) return false;
   const std::string packName = PathToUtf8(request.pack);
@@ -145,16 +129,35 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     return false;
   }
 
-  // Every output path, checked before anything is written.
+  if (!request.names) {
+    NameCandidates candidates(entries);
+    std::vector<std::string> recovered = RecoverPackNames(pack, entries, candidates);
+    totals.recovered = static_cast<size_t>(std::count_if(
+        recovered.begin() + 1, recovered.end(), [](const std::string& path) { return !path.empty(); }));
+    totals.entries = entries.size() - 1;
+    std::move(recovered.begin(), recovered.end(), std::back_inserter(given));
+  }
   const std::vector<std::string> names = ResolveEntryPaths(entries, given);
+  std::vector<bool> chosen(entries.size(), true);
+  if (!request.patterns.empty()) {
+    const EntryChoice choice = ChooseEntries(request.patterns, entries, names);
+    if (!choice.unmatched.empty()) {
+      error = "'" + Windows1252ToUtf8(request.patterns[choice.unmatched.front()].Text()) + "': no entry of " +
+              packName + " matches; nothing written";
+      return false;
+    }
+    chosen = choice.chosen;
+  }
+
+  // Every output path, checked before anything is written.
   std::vector<Output> outputs;
   std::set<std::string> taken;
   std::vector<uint8_t> decoded;
   for (uint32_t i = 1; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
+    if (!chosen[i]) continue;
     std::span<const uint8_t> contents;
-    if (!IsDirectory(entry) && IsCompressed(entry) &&
-        (ClaimsTooMuch(entry) || !Contents(pack, entry, decoded, contents))) {
+    if (!IsDirectory(entry) && !EntryContents(pack, entry, decoded, contents)) {
       error = packName + ": entry " + FormatIndex(i) + ": LZO1X stream does not decode to its " +
               std::to_string(entry.unpackedSize) + " bytes";
       return false;
@@ -190,7 +193,7 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
       continue;
     }
     std::span<const uint8_t> contents;
-    Contents(pack, entries[output.index], decoded, contents);
+    EntryContents(pack, entries[output.index], decoded, contents);
     if (!WriteEntry(contents, target, error)) return false;
     ++totals.files;
     totals.named += output.named ? 1 : 0;
@@ -204,11 +207,16 @@ int RunExtract(const Invocation& invocation) {
   request.folder = PathFromUtf8(invocation.operands[1]);
   if (const std::string* names = invocation.Value("--names")) request.names = PathFromUtf8(*names);
   request.force = invocation.Has("--force");
-  ExtractTotals totals;
   std::string error;
+  if (!ParsePatterns(std::span(invocation.operands).subspan(2), request.patterns, error)) return Fail(error);
+  ExtractTotals totals;
   if (!ExtractPack(request, SystemPathKinds(), totals, error)) return Fail(error);
-  PrintText(stdout, "%s: %zu files written, %zu by name, %zu under unnamed/\n",
-            PathToUtf8(request.folder).c_str(), totals.files, totals.named, totals.files - totals.named);
+  PrintText(stdout, "%s: %s written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
+            Counted(totals.files, "file", "files").c_str(), totals.named, totals.files - totals.named);
+  if (totals.recovered) {
+    PrintText(stdout, "names: the pack gave back %zu of its %s (give more with --names)\n", *totals.recovered,
+              Counted(totals.entries, "name", "names").c_str());
+  }
   return kExitSuccess;
 }
 

@@ -53,8 +53,8 @@ std::string ShortLine(const ListingRow& row) {
   const PackEntry& entry = row.entry;
   const std::string size = IsDirectory(entry) ? std::string() : std::to_string(entry.unpackedSize);
   char text[64];
-  std::snprintf(text, sizeof text, "%08" PRIx32 "  %-5s %10s  ", row.index, EntryKindName(EntryKind(entry)).c_str(),
-                size.c_str());
+  std::snprintf(text, sizeof text, "%08" PRIx32 "  %-5s %10s  ", row.index,
+                EntryKindName(EntryKind(entry)).c_str(), size.c_str());
   std::string line = text + row.path;
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
@@ -74,8 +74,9 @@ std::string TotalsLine(const std::vector<ListingRow>& rows, uint64_t deadBytes) 
     unpacked += row.entry.unpackedSize;
     stored += IsCompressed(row.entry) ? row.entry.storedSize : row.entry.unpackedSize;
   }
-  return Counted(files, "file", "files") + ", " + Counted(folders, "folder", "folders") + ": " + SizeText(unpacked) +
-         " unpacked, " + SizeText(stored) + " stored; dead space in the pack " + SizeText(deadBytes);
+  return Counted(files, "file", "files") + ", " + Counted(folders, "folder", "folders") + ": " +
+         SizeText(unpacked) + " unpacked, " + SizeText(stored) + " stored; dead space in the pack " +
+         SizeText(deadBytes);
 }
 
 // A lone operand that names a file or folder on disk is a names source, as
@@ -121,7 +122,8 @@ int RunList(const Invocation& invocation) {
   if (!patterns.empty()) {
     const EntryChoice choice = ChooseEntries(patterns, entries, ResolveEntryPaths(entries, paths));
     if (!choice.unmatched.empty()) {
-      return Fail("'" + operands[choice.unmatched.front()] + "': no entry of " + PathToUtf8(packPath) + " matches");
+      return Fail("'" + operands[choice.unmatched.front()] + "': no entry of " + PathToUtf8(packPath) +
+                  " matches");
     }
     std::erase_if(rows, [&](const ListingRow& row) { return !choice.chosen[row.index]; });
   }

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ListRefusesACutPack", "list {dir}/cut.pak", 1,
                 "cut.pak: not a pack, or cut short: header: the directory needs 112 bytes", "index"},
         // CRC-32 of the Windows-1252 bytes E9 2E 74 78 74, not of UTF-8 C3 A9 ...
-        CliCase{"BuildHashesAccentsAsWindows1252", "list {dir}/accents.pak --long", 0, "407D0CE9", "F8126E04"},
+        CliCase{"BuildHashesAccentsAsWindows1252", "list {dir}/accents.pak --long", 0, "407D0CE9",
+                "F8126E04"},
         CliCase{"BuildRefusesANameWindows1252CannotHold", "build {dir}/cyrillic {dir}/cyrillic.pak", 1,
                 "the name cannot be written in Windows-1252"},
         CliCase{"BuildRefusesAFolderAsTarget", "build {dir}/tree {dir}/tree", 1,

@@ -158,7 +158,10 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
       packformat::PreparedPathKinds kinds;
       kinds.prepared[Path("inner/out") / c.linkAt] = packformat::PathKind::kLink;
       pakforge::ExtractTotals totals;
-      EXPECT_FALSE(pakforge::ExtractPack({Path("evil.pak"), Path("inner/out"), Path("evil.names"), c.force},
+      EXPECT_FALSE(pakforge::ExtractPack({.pack = Path("evil.pak"),
+                                          .folder = Path("inner/out"),
+                                          .names = Path("evil.names"),
+                                          .force = c.force, .patterns = {}},
                                          kinds, totals, error))
           << c.label;
       EXPECT_NE(error.find(c.message), std::string::npos) << c.label << ": " << error;
