@@ -3,8 +3,9 @@
 
     docs_commands_test.py <pakforge> <pakmill> <sample packs folder> <document>...
 
-A command is a line that starts with "pakforge " or "pakmill ": inside a ```
-block of a Markdown document, or indented by two spaces in a text document.
+A command is a line that starts with "pakforge " or "pakmill " (or "copy ",
+the backup the documents ask for first): inside a ``` block of a Markdown
+document, or indented by two spaces in a text document.
 What follows two or more spaces is a comment. The commands run in order, each
 document from a fresh folder laid out as a player's game folder: packs\\ with
 the sample packs, and the two inputs the documents use (my-scene.txt, new.txt).
@@ -22,7 +23,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-COMMAND = re.compile(r"^(pakforge|pakmill)(\.exe)? ")
+COMMAND = re.compile(r"^(pakforge|pakmill|copy)(\.exe)? ")
 
 
 def document_commands(path):
@@ -53,8 +54,20 @@ def words(command):
     return list(lexer)
 
 
+def copy(arguments, work):
+    """cmd's copy of one file; a target ending in '\\' is a folder, made if missing."""
+    source = os.path.join(work, arguments[1].replace("\\", "/"))
+    target = os.path.join(work, arguments[2].replace("\\", "/"))
+    if arguments[2].endswith("\\"):
+        os.makedirs(target, exist_ok=True)
+    shutil.copy(source, target)
+    return True, 0, ""
+
+
 def run(command, programs, work):
     arguments = words(command)
+    if arguments[0] == "copy":
+        return copy(arguments, work)
     output_file = None
     if ">" in arguments:
         at = arguments.index(">")

@@ -161,7 +161,8 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
       EXPECT_FALSE(pakforge::ExtractPack({.pack = Path("evil.pak"),
                                           .folder = Path("inner/out"),
                                           .names = Path("evil.names"),
-                                          .force = c.force, .patterns = {}},
+                                          .force = c.force,
+                                          .patterns = {}},
                                          kinds, totals, error))
           << c.label;
       EXPECT_NE(error.find(c.message), std::string::npos) << c.label << ": " << error;
