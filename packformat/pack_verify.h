@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,7 +65,10 @@ struct VerifyReport {
 // each entry's kind, child range, data range and sizes, that no directory
 // reached from the root lists the root or an ancestor, each file's dataSum,
 // and that each compressed file decodes to exactly unpackedSize bytes.
-VerifyReport VerifyPack(std::span<const uint8_t> pack);
+// entryDone, when given, hears of each entry once its bytes are checked (a
+// mapped reader gives their pages back).
+VerifyReport VerifyPack(std::span<const uint8_t> pack,
+                        const std::function<void(const PackEntry& entry)>& entryDone = {});
 
 // kHeaderTooShort or kDirectoryTooShort when the image cannot hold its header
 // or its whole directory; false when both fit.

@@ -19,6 +19,7 @@
 #include "packformat/content_kind.h"
 #include "packformat/extract_path.h"
 #include "packformat/lzo_codec.h"
+#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
@@ -26,6 +27,7 @@
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/output_check.h"
 #include "tools/pakforge/replace_file.h"
 
 namespace pakforge {
@@ -124,10 +126,11 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::
 
 bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractTotals& totals,
                  std::string& error) {
-  std::vector<uint8_t> pack;
+  MappedFile map;
   std::vector<std::string> given;
-  if (!ReadFileBytes(request.pack, pack, error)) return false;
+  if (!CheckWritableFolder(request.folder, error) || !map.Open(request.pack, error)) return false;
   if (request.names && !ReadNameSource(*request.names, given, error)) return false;
+  const std::span<const uint8_t> pack = map.bytes();
   const std::string packName = PathToUtf8(request.pack);
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem)) {
@@ -139,10 +142,13 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     error = packName + ": entry 00000000: not the root directory";
     return false;
   }
-  const std::vector<PackProblem> problems = FindDirectoryProblems(entries, pack.size());
-  if (!problems.empty()) {
-    error = packName + ": " + DescribeProblem(problems.front());
-    return false;
+  // A damaged pack gives what is sound: a file whose bytes pass the end of the
+  // pack is left out (the caller reports the damage).
+  const std::vector<VerifyProblem> damage = FindMountProblems(pack, pack.size());
+  if (!damage.empty()) totals.damage = DescribeDamage(packName, damage);
+  std::vector<bool> outside(entries.size(), false);
+  for (const PackProblem& range : FindDirectoryProblems(entries, pack.size())) {
+    if (range.kind == PackProblemKind::kDataRangeOutside) outside[range.entryIndex] = true;
   }
 
   // Every output path, checked before anything is written.
@@ -152,6 +158,11 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
   std::vector<uint8_t> decoded;
   for (uint32_t i = 1; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
+    if (outside[i]) {
+      std::fprintf(stderr, "pakforge: %s: entry %s left out: its data range passes the end of the pack\n",
+                   packName.c_str(), FormatIndex(i).c_str());
+      continue;
+    }
     std::span<const uint8_t> contents;
     if (!IsDirectory(entry) && IsCompressed(entry) &&
         (ClaimsTooMuch(entry) || !Contents(pack, entry, decoded, contents))) {
@@ -159,6 +170,7 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
               std::to_string(entry.unpackedSize) + " bytes";
       return false;
     }
+    if (!IsDirectory(entry)) map.Release(entry.dataOffset, BytesReadFrom(entry));
     if (names[i].empty() && IsDirectory(entry)) continue;
     Output output{i, names[i].empty() ? UnnamedPath(i, ExtensionOf(pack, entry)) : names[i],
                   !names[i].empty()};
@@ -190,8 +202,10 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
       continue;
     }
     std::span<const uint8_t> contents;
-    Contents(pack, entries[output.index], decoded, contents);
+    const PackEntry& entry = entries[output.index];
+    Contents(pack, entry, decoded, contents);
     if (!WriteEntry(contents, target, error)) return false;
+    map.Release(entry.dataOffset, BytesReadFrom(entry));
     ++totals.files;
     totals.named += output.named ? 1 : 0;
   }
@@ -209,7 +223,8 @@ int RunExtract(const Invocation& invocation) {
   if (!ExtractPack(request, SystemPathKinds(), totals, error)) return Fail(error);
   std::printf("%s: %zu files written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
               totals.files, totals.named, totals.files - totals.named);
-  return kExitSuccess;
+  std::fflush(stdout);
+  return totals.damage.empty() ? kExitSuccess : Fail(totals.damage);
 }
 
 }  // namespace pakforge

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "packformat/mapped_file.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
@@ -42,15 +43,15 @@ void PrintJson(const std::vector<ListingRow>& rows) {
 int RunList(const Invocation& invocation) {
   const fs::path packPath = PathFromUtf8(invocation.operands[0]);
   std::string error;
-  std::vector<uint8_t> pack;
+  MappedFile map;
   std::vector<std::string> paths;
-  if (!ReadFileBytes(packPath, pack, error) ||
-      (invocation.operands.size() == 2 &&
-       !ReadNameSource(PathFromUtf8(invocation.operands[1]), paths, error))) {
+  if (!map.Open(packPath, error) || (invocation.operands.size() == 2 &&
+                                     !ReadNameSource(PathFromUtf8(invocation.operands[1]), paths, error))) {
     return Fail(error);
   }
   // A file that cannot hold its header and directory, or whose root is no
   // directory, is no pack: one line, no rows.
+  const std::span<const uint8_t> pack = map.bytes();
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem)) {
     return Fail(PathToUtf8(packPath) + ": not a pack, or cut short: " + DescribeVerifyProblem(problem));
@@ -65,7 +66,7 @@ int RunList(const Invocation& invocation) {
     std::printf("%s\n", ListingHeader().c_str());
     for (const ListingRow& row : rows) std::printf("%s\n", ListingLine(row).c_str());
   }
-  return kExitSuccess;
+  return ReportDamage(packPath, pack);
 }
 
 }  // namespace pakforge

@@ -3,12 +3,15 @@
 #include <system_error>
 #include <vector>
 
+#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/name_recovery.h"
+#include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/output_check.h"
 #include "tools/pakforge/replace_file.h"
 
 namespace pakforge {
@@ -43,8 +46,11 @@ bool AddCandidatesFrom(const fs::path& source, NameCandidates& candidates, std::
 int RunNames(const Invocation& invocation) {
   const fs::path packPath = PathFromUtf8(invocation.operands[0]);
   std::string error;
-  std::vector<uint8_t> pack;
-  if (!ReadFileBytes(packPath, pack, error)) return Fail(error);
+  const std::string* out = invocation.Value("--out");
+  if (out != nullptr && !CheckOutputFile(PathFromUtf8(*out), error)) return Fail(error);
+  MappedFile map;
+  if (!map.Open(packPath, error)) return Fail(error);
+  const std::span<const uint8_t> pack = map.bytes();
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem))
     return Fail(PathToUtf8(packPath) + ": " + DescribeVerifyProblem(problem));
@@ -52,7 +58,11 @@ int RunNames(const Invocation& invocation) {
 
   NameCandidates candidates;
   candidates.AddCommonNames();
-  AddCandidatesFromPack(pack, entries, candidates);
+  // One entry at a time, each giving its pages back once read.
+  for (const PackEntry& entry : entries) {
+    AddCandidatesFromPack(pack, std::span(&entry, 1), candidates);
+    if (!IsDirectory(entry)) map.Release(entry.dataOffset, BytesReadFrom(entry));
+  }
   for (size_t i = 1; i < invocation.operands.size(); ++i) {
     if (!AddCandidatesFrom(PathFromUtf8(invocation.operands[i]), candidates, error)) return Fail(error);
   }
@@ -61,7 +71,7 @@ int RunNames(const Invocation& invocation) {
   size_t named = 0;
   for (size_t i = 1; i < paths.size(); ++i) named += paths[i].empty() ? 0 : 1;
   const std::string text = NamesFileText(paths);
-  if (const std::string* out = invocation.Value("--out")) {
+  if (out != nullptr) {
     const fs::path target = PathFromUtf8(*out);
     const auto write = [&](std::FILE* file, std::string& writeError) {
       return WriteBytes(file, text.data(), text.size(), target, writeError);
@@ -74,7 +84,7 @@ int RunNames(const Invocation& invocation) {
   // With the names on stdout, the count goes to stderr.
   std::fprintf(invocation.Value("--out") ? stdout : stderr, "%s: recovered %zu of %zu names\n",
                PathToUtf8(packPath).c_str(), named, entries.empty() ? size_t{0} : entries.size() - 1);
-  return kExitSuccess;
+  return ReportDamage(packPath, pack);
 }
 
 }  // namespace pakforge
