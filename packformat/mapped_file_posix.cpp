@@ -29,17 +29,14 @@ bool MappedFile::Open(const std::filesystem::path& path, std::string& error) {
     ::close(fd);
     return fail(code);
   }
-  if (S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    return fail(EISDIR);
-  }
   const auto length = static_cast<uint64_t>(status.st_size);
   void* view = length == 0 || !S_ISREG(status.st_mode)
                    ? MAP_FAILED
                    : ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
   ::close(fd);
   if (view == MAP_FAILED) {
-    // An empty file, a device or a pipe: read what it holds.
+    // An empty file: read what it holds; a folder, a device or a pipe: refused
+    // as the read refuses it.
     if (!ReadFileBytes(path, fallback_, error)) return false;
     bytes_ = fallback_;
     return true;
