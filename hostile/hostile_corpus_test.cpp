@@ -296,6 +296,26 @@ const std::vector<HostileCase>& Cases() {
        "data/textures/sky.bmp",
        {1, {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
        UndecodableStream(3000)},
+      // One bit of readme.txt's nameCrc, directoryCrc as it was: the game
+      // refuses the pack, pakmill reads it as it reads any.
+      {"name-crc-bit-flipped",
+       [] {
+         std::vector<uint8_t> pack = BasePack();
+         pack[packformat::kHeaderSize + packformat::kEntrySize] ^= 0x01;
+         return pack;
+       },
+       {0, {}},
+       kBothFiles,
+       kGroupsOne,
+       {1, {"header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 4 (the directory does not match its CRC)"}},
+       {Salvaged("{pack}: recovered 1 of 3 names",
+                 "header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"),
+        Salvaged(RangesHold().extract.lines[0],
+                 "header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"),
+        EditRefused("header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"),
+        EditRefused("header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1")}},
       {"sound-base-pack",
        [] { return BasePack(); },
        {0, {}},
