@@ -176,7 +176,8 @@ bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem) {
   return true;
 }
 
-VerifyReport VerifyPack(std::span<const uint8_t> pack) {
+VerifyReport VerifyPack(std::span<const uint8_t> pack,
+                        const std::function<void(const PackEntry&)>& entryDone) {
   VerifyReport report;
   report.summary.packBytes = pack.size();
   std::vector<VerifyProblem>& problems = report.problems;
@@ -222,6 +223,7 @@ VerifyReport VerifyPack(std::span<const uint8_t> pack) {
   for (uint32_t i = 0; i < entries.size(); ++i) {
     CountEntry(entries[i], report.summary);
     CheckEntry(pack, i, entries[i], dataInside[i], buffer, problems);
+    if (entryDone) entryDone(entries[i]);
   }
   // Header problems first, then by entry; within an entry, in the order found.
   std::stable_sort(problems.begin(), problems.end(), [](const VerifyProblem& a, const VerifyProblem& b) {

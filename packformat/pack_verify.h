@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,8 +74,10 @@ bool FindArchiveProblem(std::span<const uint8_t> firstBytes, VerifyProblem& prob
 // reached from the root lists the root or an ancestor, each file's dataSum,
 // and that each compressed file decodes to exactly unpackedSize bytes. A file
 // with problems that begins with an archive's signature has the one problem
-// kForeignArchive.
-VerifyReport VerifyPack(std::span<const uint8_t> pack);
+// kForeignArchive. entryDone, when given, hears of each entry once its bytes
+// are checked (a mapped reader gives their pages back).
+VerifyReport VerifyPack(std::span<const uint8_t> pack,
+                        const std::function<void(const PackEntry& entry)>& entryDone = {});
 
 // kHeaderTooShort or kDirectoryTooShort when the image cannot hold its header
 // or its whole directory, kForeignArchive instead when it then begins with

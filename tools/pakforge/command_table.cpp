@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "packformat/pack_verify.h"
 #include "tools/pakforge/command_help.h"
 #include "tools/pakforge/commands.h"
 
@@ -192,6 +193,13 @@ std::span<const CommandSpec> Commands() { return kCommands; }
 int Fail(const std::string& error) {
   PrintText(stderr, "pakforge: %s\n", error.c_str());
   return kExitFailure;
+}
+
+int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes) {
+  const std::vector<packformat::VerifyProblem> problems = packformat::FindMountProblems(bytes, bytes.size());
+  if (problems.empty()) return kExitSuccess;
+  std::fflush(stdout);  // what was shown comes first
+  return Fail(packformat::DescribeDamage(PathToUtf8(pack), problems));
 }
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {

@@ -20,6 +20,7 @@
 #include "packformat/content_kind.h"
 #include "packformat/extract_path.h"
 #include "packformat/lzo_codec.h"
+#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
@@ -29,6 +30,7 @@
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_contents.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/output_check.h"
 #include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
 
@@ -108,10 +110,11 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::
 
 bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractTotals& totals,
                  std::string& error) {
-  std::vector<uint8_t> pack;
+  MappedFile map;
   std::vector<std::string> given = LiteralNames(request.patterns);
-  if (!ReadFileBytes(request.pack, pack, error)) return false;
+  if (!CheckWritableFolder(request.folder, error) || !map.Open(request.pack, error)) return false;
   if (request.names && !ReadNameSource(*request.names, given, error)) return false;
+  const std::span<const uint8_t> pack = map.bytes();
   const std::string packName = PathToUtf8(request.pack);
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem)) {
@@ -123,15 +126,18 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     error = packName + ": entry 00000000: not the root directory";
     return false;
   }
-  const std::vector<PackProblem> problems = FindDirectoryProblems(entries, pack.size());
-  if (!problems.empty()) {
-    error = packName + ": " + DescribeProblem(problems.front());
-    return false;
+  // A damaged pack gives what is sound: a file whose bytes pass the end of the
+  // pack is left out (the caller reports the damage).
+  const std::vector<VerifyProblem> damage = FindMountProblems(pack, pack.size());
+  if (!damage.empty()) totals.damage = DescribeDamage(packName, damage);
+  std::vector<bool> outside(entries.size(), false);
+  for (const PackProblem& range : FindDirectoryProblems(entries, pack.size())) {
+    if (range.kind == PackProblemKind::kDataRangeOutside) outside[range.entryIndex] = true;
   }
 
   if (!request.names) {
     NameCandidates candidates(entries);
-    std::vector<std::string> recovered = RecoverPackNames(pack, entries, candidates);
+    std::vector<std::string> recovered = RecoverPackNames(map, entries, candidates);
     totals.recovered = static_cast<size_t>(std::count_if(
         recovered.begin() + 1, recovered.end(), [](const std::string& path) { return !path.empty(); }));
     totals.entries = entries.size() - 1;
@@ -156,12 +162,18 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
   for (uint32_t i = 1; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
     if (!chosen[i]) continue;
+    if (outside[i]) {
+      PrintText(stderr, "pakforge: %s: entry %s left out: its data range passes the end of the pack\n",
+                packName.c_str(), FormatIndex(i).c_str());
+      continue;
+    }
     std::span<const uint8_t> contents;
     if (!IsDirectory(entry) && !EntryContents(pack, entry, decoded, contents)) {
       error = packName + ": entry " + FormatIndex(i) + ": LZO1X stream does not decode to its " +
               std::to_string(entry.unpackedSize) + " bytes";
       return false;
     }
+    if (!IsDirectory(entry)) map.Release(entry.dataOffset, BytesReadFrom(entry));
     if (names[i].empty() && IsDirectory(entry)) continue;
     Output output{i, names[i].empty() ? UnnamedPath(i, ExtensionOf(pack, entry)) : names[i],
                   !names[i].empty()};
@@ -193,8 +205,10 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
       continue;
     }
     std::span<const uint8_t> contents;
-    EntryContents(pack, entries[output.index], decoded, contents);
+    const PackEntry& entry = entries[output.index];
+    EntryContents(pack, entry, decoded, contents);
     if (!WriteEntry(contents, target, error)) return false;
+    map.Release(entry.dataOffset, BytesReadFrom(entry));
     ++totals.files;
     totals.named += output.named ? 1 : 0;
   }
@@ -217,7 +231,8 @@ int RunExtract(const Invocation& invocation) {
     PrintText(stdout, "names: the pack gave back %zu of its %s (give more with --names)\n", *totals.recovered,
               Counted(totals.entries, "name", "names").c_str());
   }
-  return kExitSuccess;
+  std::fflush(stdout);
+  return totals.damage.empty() ? kExitSuccess : Fail(totals.damage);
 }
 
 }  // namespace pakforge

@@ -35,7 +35,7 @@ std::vector<std::filesystem::path> LeftoverTemporaries(const std::filesystem::pa
   const std::string name = pack.filename().string();
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_regular_file(ec) && IsTemporaryName(name, it->path().filename().string()))
-      found.push_back(it->path());
+      found.push_back(pack.parent_path() / it->path().filename());
   }
   std::sort(found.begin(), found.end());
   return found;

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "packformat/mapped_file.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
@@ -101,13 +102,14 @@ int RunList(const Invocation& invocation) {
   std::string error;
   std::vector<EntryPattern> patterns;
   if (!ParsePatterns(operands, patterns, error)) return Fail(error);
-  std::vector<uint8_t> pack;
+  MappedFile map;
   std::vector<std::string> paths = LiteralNames(patterns);
-  if (!ReadFileBytes(packPath, pack, error) || (namesSource && !ReadNameSource(*namesSource, paths, error))) {
+  if (!map.Open(packPath, error) || (namesSource && !ReadNameSource(*namesSource, paths, error))) {
     return Fail(error);
   }
   // A file that cannot hold its header and directory, or whose root is no
   // directory, is no pack: one line, no rows.
+  const std::span<const uint8_t> pack = map.bytes();
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem)) {
     const bool archive = problem.kind == VerifyProblemKind::kForeignArchive;
@@ -129,7 +131,7 @@ int RunList(const Invocation& invocation) {
   }
   if (invocation.Has("--json")) {
     PrintJson(rows);
-    return kExitSuccess;
+    return ReportDamage(packPath, pack);
   }
   const bool longForm = invocation.Has("--long");
   if (longForm) PrintText(stdout, "%s\n", ListingHeader().c_str());
@@ -137,7 +139,7 @@ int RunList(const Invocation& invocation) {
     PrintText(stdout, "%s\n", (longForm ? ListingLine(row) : ShortLine(row)).c_str());
   }
   PrintText(stdout, "%s\n", TotalsLine(rows, CountDeadBytes(pack.size(), entries)).c_str());
-  return kExitSuccess;
+  return ReportDamage(packPath, pack);
 }
 
 }  // namespace pakforge

@@ -5,12 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "packformat/mapped_file.h"
 #include "packformat/name_recovery.h"
 #include "packformat/names_file.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/output_check.h"
+#include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
 
 namespace pakforge {
@@ -112,8 +115,9 @@ int RunNames(const Invocation& invocation) {
   const std::string* out = invocation.Value("--out");
   NamesOutput output;
   if (out != nullptr && !output.Open(PathFromUtf8(*out), error)) return Fail(error);
-  std::vector<uint8_t> pack;
-  if (!ReadFileBytes(packPath, pack, error)) return Fail(error);
+  MappedFile map;
+  if (!map.Open(packPath, error)) return Fail(error);
+  const std::span<const uint8_t> pack = map.bytes();
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem))
     return Fail(PathToUtf8(packPath) + ": " + DescribeVerifyProblem(problem));
@@ -124,10 +128,7 @@ int RunNames(const Invocation& invocation) {
   for (size_t i = 1; i < invocation.operands.size(); ++i) {
     if (!AddCandidatesFrom(PathFromUtf8(invocation.operands[i]), candidates, error)) return Fail(error);
   }
-  AddCandidatesFromPack(pack, entries, candidates);
-  candidates.AddCommonNames();
-  candidates.AddSiblingsOfNumberedNames();
-  const std::vector<std::string> paths = RecoverNames(entries, candidates);
+  const std::vector<std::string> paths = RecoverPackNames(map, entries, candidates);
 
   size_t named = 0;
   for (size_t i = 1; i < paths.size(); ++i) named += paths[i].empty() ? 0 : 1;
@@ -140,7 +141,7 @@ int RunNames(const Invocation& invocation) {
   // With the names on stdout, the count goes to stderr.
   PrintText(out != nullptr ? stdout : stderr, "%s: recovered %zu of %zu names\n",
             PathToUtf8(packPath).c_str(), named, entries.empty() ? size_t{0} : entries.size() - 1);
-  return kExitSuccess;
+  return ReportDamage(packPath, pack);
 }
 
 }  // namespace pakforge

@@ -1,11 +1,16 @@
 #include "tools/pakforge/pack_names.h"
 
+#include "packformat/pack_tree.h"
+
 namespace pakforge {
 
-std::vector<std::string> RecoverPackNames(std::span<const uint8_t> pack,
+std::vector<std::string> RecoverPackNames(const packformat::MappedFile& pack,
                                           std::span<const packformat::PackEntry> entries,
                                           packformat::NameCandidates& candidates) {
-  packformat::AddCandidatesFromPack(pack, entries, candidates);
+  for (const packformat::PackEntry& entry : entries) {
+    packformat::AddCandidatesFromPack(pack.bytes(), std::span(&entry, 1), candidates);
+    if (!IsDirectory(entry)) pack.Release(entry.dataOffset, packformat::BytesReadFrom(entry));
+  }
   candidates.AddCommonNames();
   candidates.AddSiblingsOfNumberedNames();
   return packformat::RecoverNames(entries, candidates);

@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "packformat/content_kind.h"
+#include "packformat/mapped_file.h"
+#include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/json_text.h"
+#include "tools/pakforge/leftovers.h"
 
 namespace pakforge {
 namespace {
@@ -70,9 +73,18 @@ void PrintReport(const std::string& pack, const VerifyReport& report) {
 int RunVerify(const Invocation& invocation) {
   const std::filesystem::path packPath = PathFromUtf8(invocation.operands[0]);
   std::string error;
-  std::vector<uint8_t> pack;
-  if (!ReadFileBytes(packPath, pack, error)) return Fail(error);
-  const VerifyReport report = VerifyPack(pack);
+  MappedFile pack;
+  if (!pack.Open(packPath, error)) return Fail(error);
+  const VerifyReport report = VerifyPack(
+      pack.bytes(), [&](const PackEntry& entry) { pack.Release(entry.dataOffset, BytesReadFrom(entry)); });
+  // A temporary file beside the pack is what a stopped edit left.
+  for (const std::filesystem::path& leftover : LeftoverTemporaries(packPath)) {
+    std::fprintf(
+        invocation.Has("--json") ? stderr : stdout,
+        "note: %s is a temporary file left by a pakforge that was stopped; the next edit of the pack "
+        "removes it\n",
+        PathToUtf8(leftover).c_str());
+  }
   if (invocation.Has("--json")) {
     PrintJson(PathToUtf8(packPath), report);
   } else {
