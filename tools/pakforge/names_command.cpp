@@ -66,6 +66,7 @@ class NamesOutput {
       if (device_ == nullptr) error = PathError(target, std::generic_category().message(errno));
       return device_ != nullptr;
     }
+    if (!CheckWritableFolder(target.parent_path(), error)) return false;
     // The file is opened for appending and closed, or created and removed:
     // either way it is left as it was.
     const bool existed = fs::exists(status);

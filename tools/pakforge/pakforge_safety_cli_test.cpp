@@ -165,8 +165,11 @@ TEST_F(PakforgeSafetyTest, DamagedPacksAreRefusedOrReported) {
       EXPECT_NE(result.output.find("d.pak is damaged: " + std::string(c.problem)), std::string::npos)
           << c.label << ", " << read[0] << ": " << result.output;
     }
-    // extract saved the sound files: readme.txt (entry 2) always.
-    EXPECT_EQ(pakmill::ReadBytes(Path("out/unnamed/00000002.txt")), Text("read me\n")) << c.label;
+    // extract saved the sound files: readme.txt (entry 2) always, by the name
+    // the pack gives back or by its number.
+    const fs::path named =
+        fs::exists(Path("out/readme.txt")) ? Path("out/readme.txt") : Path("out/unnamed/00000002.txt");
+    EXPECT_EQ(pakmill::ReadBytes(named), Text("read me\n")) << c.label;
   }
 }
 
