@@ -45,9 +45,12 @@ bool SetNewContents(EditPlan& plan, uint32_t index, std::vector<uint8_t> content
   }
   entry.storedSize = static_cast<uint32_t>(contents.size());
   entry.dataSum = Summ(contents.data(), contents.size());
-  plan.sources[index] = {.fromOldPack = false};
-  plan.newEntry = index;
-  plan.newContents = std::move(contents);
+  EntrySource& source = plan.sources[index];
+  if (source.fromOldPack) {  // a second replace of the same entry reuses its slot
+    source = {.fromOldPack = false, .newContents = static_cast<uint32_t>(plan.newContents.size())};
+    plan.newContents.emplace_back();
+  }
+  plan.newContents[source.newContents] = std::move(contents);
   return true;
 }
 
@@ -56,7 +59,6 @@ void InsertEntry(EditPlan& plan, uint32_t position, const PackEntry& entry) {
   for (PackEntry& other : plan.entries) {
     if (IsDirectory(other) && other.firstChild >= position) ++other.firstChild;
   }
-  if (plan.newEntry != kNoEntry && plan.newEntry >= position) ++plan.newEntry;
   plan.entries.insert(plan.entries.begin() + position, entry);
   plan.sources.insert(plan.sources.begin() + position, EntrySource{});
 }
@@ -110,10 +112,8 @@ void RemoveMarked(EditPlan& plan, const std::vector<bool>& removed) {
     kept.entries.push_back(entry);
     kept.sources.push_back(plan.sources[i]);
   }
-  if (plan.newEntry != kNoEntry && !removed[plan.newEntry]) {
-    kept.newEntry = keptBefore[plan.newEntry];
-    kept.newContents = std::move(plan.newContents);
-  }
+  // The contents of removed entries stay unused; kept sources keep their slots.
+  kept.newContents = std::move(plan.newContents);
   plan = std::move(kept);
 }
 
@@ -252,38 +252,48 @@ bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error) {
   return true;
 }
 
+void PlanRemoveEntries(EditPlan& plan, const std::vector<bool>& removed) {
+  std::vector<bool> subtrees(plan.entries.size(), false);
+  // The root stays, whatever is marked.
+  for (uint32_t i = 1; i < plan.entries.size() && i < removed.size(); ++i) {
+    if (removed[i]) MarkSubtree(plan.entries, i, subtrees);
+  }
+  RemoveMarked(plan, subtrees);
+}
+
 bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error,
                      const std::function<void(uint64_t bytes)>& advance) {
   // Lay out the data in entry order; a range that several entries share is
   // written once.
   std::vector<PackEntry> entries = plan.entries;
-  struct Copy {
-    uint64_t oldOffset;
-    uint64_t newOffset;
+  // One piece of the data area: bytes copied from the old pack, or one of the
+  // plan's new contents.
+  struct Piece {
+    bool fromOldPack;
+    uint64_t oldOffset;  // or the index of the new contents
     uint64_t length;
   };
-  std::vector<Copy> copies;
+  std::vector<Piece> pieces;
   std::map<std::pair<uint64_t, uint32_t>, uint64_t> placed;
   uint64_t end = DirectoryEnd(static_cast<uint32_t>(entries.size()));
-  uint64_t newContentsOffset = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (IsDirectory(entries[i])) continue;
     const EntrySource& source = plan.sources[i];
     uint64_t offset = end;
     if (!source.fromOldPack) {
-      newContentsOffset = end;
-      end += plan.newContents.size();
+      const uint64_t length = plan.newContents[source.newContents].size();
+      pieces.push_back({false, source.newContents, length});
+      end += length;
     } else if (source.length > 0) {
       const auto [at, inserted] = placed.try_emplace({source.oldOffset, source.length}, end);
       offset = at->second;
       if (inserted) {
         // Ranges that neighbour each other in both packs become one copy.
-        Copy* last = copies.empty() ? nullptr : &copies.back();
-        if (last != nullptr && last->oldOffset + last->length == source.oldOffset &&
-            last->newOffset + last->length == end)
+        Piece* last = pieces.empty() || !pieces.back().fromOldPack ? nullptr : &pieces.back();
+        if (last != nullptr && last->oldOffset + last->length == source.oldOffset && offset == end)
           last->length += source.length;
         else
-          copies.push_back({source.oldOffset, end, source.length});
+          pieces.push_back({true, source.oldOffset, source.length});
         end += source.length;
       }
     }
@@ -308,24 +318,17 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
 
   // The copies and the new contents, in the order laid out above.
   std::vector<uint8_t> buffer;  // made by the first copy that goes through a buffer
-  uint64_t written = head.size();
-  size_t nextCopy = 0;
-  bool newContentsWritten = plan.newEntry == kNoEntry;
-  while (written < end) {
-    if (!newContentsWritten && written == newContentsOffset) {
-      // An empty file has no bytes to write (and its vector no storage to hand to fwrite).
-      if (!plan.newContents.empty() &&
-          std::fwrite(plan.newContents.data(), 1, plan.newContents.size(), out) != plan.newContents.size()) {
-        error = "cannot write the new contents";
-        return false;
-      }
-      written += plan.newContents.size();
-      newContentsWritten = true;
+  for (const Piece& piece : pieces) {
+    if (piece.fromOldPack) {
+      if (!CopyStreamRange(in, piece.oldOffset, out, piece.length, buffer, error, advance)) return false;
       continue;
     }
-    const Copy& copy = copies[nextCopy++];
-    if (!CopyStreamRange(in, copy.oldOffset, out, copy.length, buffer, error, advance)) return false;
-    written += copy.length;
+    const std::vector<uint8_t>& contents = plan.newContents[piece.oldOffset];
+    // An empty file has no bytes to write (and its vector no storage to hand to fwrite).
+    if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), out) != contents.size()) {
+      error = "cannot write the new contents";
+      return false;
+    }
   }
   return true;
 }

@@ -1,5 +1,6 @@
 // Editing an existing pack into a new one with no unreferenced bytes: compact,
-// replace one file's contents, add a file, remove an entry.
+// replace files' contents, add files, remove entries, any number of them in
+// one plan.
 //
 // An edit is planned on the directory alone (EditPlan), then written in one
 // pass: header, directory, and every file's bytes in entry order, copied from
@@ -23,18 +24,20 @@ namespace packformat {
 
 // Where one entry's stored bytes come from in the new pack.
 struct EntrySource {
-  bool fromOldPack = true;  // copied from the old pack; else the plan's newContents
-  uint64_t oldOffset = 0;   // in the old pack
-  uint32_t length = 0;      // bytes to copy (BytesReadFrom the old entry)
+  bool fromOldPack = true;   // copied from the old pack; else one of the plan's newContents
+  uint64_t oldOffset = 0;    // in the old pack
+  uint32_t length = 0;       // bytes to copy (BytesReadFrom the old entry)
+  uint32_t newContents = 0;  // which of the plan's newContents, when not from the old pack
 };
 
 struct EditPlan {
   PackHeader header{};
   std::vector<PackEntry> entries;
   std::vector<EntrySource> sources;  // one per entry; unused for directories
-  uint32_t newEntry = kNoEntry;      // the entry whose bytes are newContents, if any
-  std::vector<uint8_t> newContents;  // stored bytes: compressed when the entry is
-  std::vector<uint8_t> oldHead;      // the old pack's header and directory bytes, as read
+  // Stored bytes of the entries given new contents (compressed when the entry
+  // is); an entry's source names its own.
+  std::vector<std::vector<uint8_t>> newContents;
+  std::vector<uint8_t> oldHead;  // the old pack's header and directory bytes, as read
 };
 
 // Reads header and directory of the pack open in `in` (of length fileLength)
@@ -64,6 +67,10 @@ bool PlanAdd(EditPlan& plan, std::string_view path, std::vector<uint8_t> content
 // Removes the entry at path, with everything below it when it is a
 // directory. Entries after it move down.
 bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error);
+
+// Removes every entry marked in removed (one flag per plan entry), with
+// everything below the marked directories. Entries after them move down.
+void PlanRemoveEntries(EditPlan& plan, const std::vector<bool>& removed);
 
 // Writes the planned pack to out, reading copied bytes from in. Data offsets
 // and directoryCrc are set here; fails with one line when reading or writing

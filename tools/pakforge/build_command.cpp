@@ -12,6 +12,7 @@
 #include "tools/pakforge/pack_lock.h"
 #include "tools/pakforge/progress.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace {
@@ -81,8 +82,8 @@ int RunBuild(const Invocation& invocation) {
     return true;
   };
   if (!WriteFileReplacing(target, write, error)) return Fail(error);
-  PrintText(stdout, "%s: %u entries, %llu bytes\n", PathToUtf8(target).c_str(), entryCount,
-            static_cast<unsigned long long>(length));
+  Summary("%s: %u entries, %llu bytes\n", PathToUtf8(target).c_str(), entryCount,
+          static_cast<unsigned long long>(length));
   return kExitSuccess;
 }
 

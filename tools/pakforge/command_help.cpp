@@ -4,9 +4,10 @@ namespace pakforge {
 namespace {
 
 // The options of every edit.
-#define PAKFORGE_EDIT_OPTIONS                                                         \
-  "  --force  salvage a damaged pack: write what is sound and say what was dropped\n" \
-  "  --wait   wait for another pakforge's lock on the pack instead of failing\n"
+#define PAKFORGE_EDIT_OPTIONS                                                           \
+  "  --force    salvage a damaged pack: write what is sound and say what was dropped\n" \
+  "  --wait     wait for another pakforge's lock on the pack instead of failing\n"      \
+  "  --dry-run  say what would change, write nothing\n"
 
 const CommandHelp kHelps[] = {
     {"build", "  --compress  store each file as LZO1X where that is smaller\n",
@@ -32,9 +33,21 @@ const CommandHelp kHelps[] = {
      "  --force                      overwrite files that exist\n",
      "pakforge extract scene.pak out --names names.txt\npakforge extract art.pak out textures/*.tga"},
     {"replace", PAKFORGE_EDIT_OPTIONS, "pakforge replace scene.pak data/scene.txt my-scene.txt"},
-    {"add", "  --compress  store the new file as LZO1X where that is smaller\n" PAKFORGE_EDIT_OPTIONS,
-     "pakforge add scene.pak data/extra.txt extra.txt"},
-    {"remove", PAKFORGE_EDIT_OPTIONS, "pakforge remove scene.pak data/extra.txt"},
+    {"add",
+     "  <name-in-pack>  when it is no file or folder on disk: the name of one file, or the folder\n"
+     "                  the paths go below; without it, each path goes to the root by its name\n"
+     "  --compress      store the new files as LZO1X where that is smaller\n" PAKFORGE_EDIT_OPTIONS,
+     "pakforge add scene.pak data/extra.txt extra.txt\npakforge add scene.pak data new-folder other.txt"},
+    {"update",
+     "  --delete    also remove every entry no file or folder of the tree names\n"
+     "  --compress  store the added files as LZO1X where that is smaller\n" PAKFORGE_EDIT_OPTIONS,
+     "pakforge update scene.pak scene-tree --dry-run"},
+    {"remove",
+     "  <name|pattern>               names, patterns (*, ?, **) or #numbers of the entries to remove\n"
+     "  -r                           remove a chosen folder with everything below it\n"
+     "  --names <tree>|<names-file>  names for patterns to match (else the pack's own are "
+     "tried)\n" PAKFORGE_EDIT_OPTIONS,
+     "pakforge remove scene.pak data/extra.txt\npakforge remove scene.pak -r data"},
     {"compact", PAKFORGE_EDIT_OPTIONS, "pakforge compact scene.pak"},
     {"cat",
      "  <name>                       a name, a pattern (*, ?, ** across folders) or #number\n"

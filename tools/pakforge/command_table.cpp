@@ -5,6 +5,7 @@
 #include "packformat/pack_verify.h"
 #include "tools/pakforge/command_help.h"
 #include "tools/pakforge/commands.h"
+#include "tools/pakforge/verbosity.h"
 
 #ifndef PAKFORGE_VERSION
 #define PAKFORGE_VERSION "0.0.0"
@@ -57,35 +58,43 @@ const CommandSpec kCommands[] = {
      {"--names"},
      RunExtract},
     {"replace",
-     "<pack> <name> <file> [--force] [--wait]",
+     "<pack> <name> <file> [--force] [--wait] [--dry-run]",
      "new contents for one file; every entry keeps its index",
      3,
      3,
-     {"--force", "--wait"},
+     {"--force", "--wait", "--dry-run"},
      {},
      RunReplace},
     {"add",
-     "<pack> <name> <file> [--compress] [--force] [--wait]",
-     "a new file (later entries are renumbered)",
-     3,
-     3,
-     {"--compress", "--force", "--wait"},
+     "<pack> [<name-in-pack>] <path>... [--compress] [--force] [--wait] [--dry-run]",
+     "files and folders (later entries are renumbered)",
+     2,
+     kAnyNumber,
+     {"--compress", "--force", "--wait", "--dry-run"},
      {},
      RunAdd},
-    {"remove",
-     "<pack> <name> [--force] [--wait]",
-     "a file or folder (later entries are renumbered)",
+    {"update",
+     "<pack> <tree> [--delete] [--compress] [--force] [--wait] [--dry-run]",
+     "every changed file of the tree replaced and every new one added, in one rewrite",
      2,
      2,
-     {"--force", "--wait"},
+     {"--delete", "--compress", "--force", "--wait", "--dry-run"},
      {},
+     RunUpdate},
+    {"remove",
+     "<pack> <name|pattern>... [-r] [--names <tree>|<names-file>] [--force] [--wait] [--dry-run]",
+     "files, and folders with -r (later entries are renumbered)",
+     2,
+     kAnyNumber,
+     {"-r", "--force", "--wait", "--dry-run"},
+     {"--names"},
      RunRemove},
     {"compact",
-     "<pack> [--force] [--wait]",
+     "<pack> [--force] [--wait] [--dry-run]",
      "rewrite the pack without dead space; every entry keeps its index",
      1,
      1,
-     {"--force", "--wait"},
+     {"--force", "--wait", "--dry-run"},
      {},
      RunCompact},
     {"cat",
@@ -129,6 +138,7 @@ void PrintUsage(std::FILE* out) {
               static_cast<int>(command.usage.size()), command.usage.data());
   }
   PrintText(out, "  pakforge --help | --version\n");
+  PrintText(out, "Every command takes -q (errors only) and -v (a line for each entry it handles).\n");
 }
 
 void PrintHelp() {
@@ -225,13 +235,23 @@ int RunPakforge(std::span<const std::string> arguments) {
   if (command == nullptr) return UsageError("unknown command '" + arguments[0] + "'");
 
   Invocation invocation;
+  SetVerbosity(Verbosity::kNormal);
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
       PrintCommandHelp(*command, stdout);
       return kExitSuccess;
     }
-    if (!argument.starts_with("--")) {
+    if (argument == "-q" || argument == "--quiet" || argument == "-v" || argument == "--verbose") {
+      SetVerbosity(argument[1] == 'q' || argument[2] == 'q' ? Verbosity::kQuiet : Verbosity::kVerbose);
+      continue;
+    }
+    // A one-letter option the command takes (remove -r); any other word that
+    // starts with one '-' is an operand, as a file may be named so.
+    const bool shortFlag = argument.size() == 2 && argument[0] == '-' && Contains(command->flags, argument);
+    if (shortFlag) {
+      invocation.options[argument] = "";
+    } else if (!argument.starts_with("--")) {
       invocation.operands.push_back(argument);
     } else if (Contains(command->flags, argument)) {
       invocation.options[argument] = "";

@@ -21,6 +21,7 @@ int RunAdd(const Invocation& invocation);
 int RunRemove(const Invocation& invocation);
 int RunCompact(const Invocation& invocation);
 int RunCat(const Invocation& invocation);
+int RunUpdate(const Invocation& invocation);
 int RunDiff(const Invocation& invocation);
 int RunNumbered(const Invocation& invocation);
 

@@ -16,6 +16,7 @@
 #include "tools/pakforge/names_source.h"
 #include "tools/pakforge/pack_diff.h"
 #include "tools/pakforge/pack_input.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace {
@@ -74,10 +75,10 @@ void PrintTable(const std::vector<DiffRow>& rows, const Names& names) {
     ++counts[static_cast<int>(row.change)];
   }
   if (rows.empty()) {
-    PrintText(stdout, "no differences: the packs hold the same entries and contents\n");
+    Summary("no differences: the packs hold the same entries and contents\n");
   } else {
-    PrintText(stdout, "%zu difference%s: %zu added, %zu removed, %zu changed\n", rows.size(),
-              rows.size() == 1 ? "" : "s", counts[0], counts[1], counts[2]);
+    Summary("%zu difference%s: %zu added, %zu removed, %zu changed\n", rows.size(),
+            rows.size() == 1 ? "" : "s", counts[0], counts[1], counts[2]);
   }
 }
 

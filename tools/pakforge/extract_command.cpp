@@ -33,6 +33,7 @@
 #include "tools/pakforge/output_check.h"
 #include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace {
@@ -208,6 +209,7 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     const PackEntry& entry = entries[output.index];
     EntryContents(pack, entry, decoded, contents);
     if (!WriteEntry(contents, target, error)) return false;
+    Detail("%s\n", Windows1252ToUtf8(output.path).c_str());
     map.Release(entry.dataOffset, BytesReadFrom(entry));
     ++totals.files;
     totals.named += output.named ? 1 : 0;
@@ -225,11 +227,11 @@ int RunExtract(const Invocation& invocation) {
   if (!ParsePatterns(std::span(invocation.operands).subspan(2), request.patterns, error)) return Fail(error);
   ExtractTotals totals;
   if (!ExtractPack(request, SystemPathKinds(), totals, error)) return Fail(error);
-  PrintText(stdout, "%s: %s written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
-            Counted(totals.files, "file", "files").c_str(), totals.named, totals.files - totals.named);
+  Summary("%s: %s written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
+          Counted(totals.files, "file", "files").c_str(), totals.named, totals.files - totals.named);
   if (totals.recovered) {
-    PrintText(stdout, "names: the pack gave back %zu of its %s (give more with --names)\n", *totals.recovered,
-              Counted(totals.entries, "name", "names").c_str());
+    Summary("names: the pack gave back %zu of its %s (give more with --names)\n", *totals.recovered,
+            Counted(totals.entries, "name", "names").c_str());
   }
   std::fflush(stdout);
   return totals.damage.empty() ? kExitSuccess : Fail(totals.damage);

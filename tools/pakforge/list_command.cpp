@@ -20,6 +20,7 @@
 #include "tools/pakforge/entry_pattern.h"
 #include "tools/pakforge/json_text.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace fs = std::filesystem;
@@ -138,7 +139,7 @@ int RunList(const Invocation& invocation) {
   for (const ListingRow& row : rows) {
     PrintText(stdout, "%s\n", (longForm ? ListingLine(row) : ShortLine(row)).c_str());
   }
-  PrintText(stdout, "%s\n", TotalsLine(rows, CountDeadBytes(pack.size(), entries)).c_str());
+  Summary("%s\n", TotalsLine(rows, CountDeadBytes(pack.size(), entries)).c_str());
   return ReportDamage(packPath, pack);
 }
 

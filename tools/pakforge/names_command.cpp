@@ -15,6 +15,7 @@
 #include "tools/pakforge/output_check.h"
 #include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace {

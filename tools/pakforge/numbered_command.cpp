@@ -7,6 +7,7 @@
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/numbered_mod.h"
 #include "tools/pakforge/pack_input.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 
@@ -21,7 +22,7 @@ int RunNumbered(const Invocation& invocation) {
     return Fail(error);
   }
   if (plan.changed.empty()) {
-    PrintText(stdout, "no file of the tree differs from %s: nothing written\n", PathToUtf8(packPath).c_str());
+    Summary("no file of the tree differs from %s: nothing written\n", PathToUtf8(packPath).c_str());
     return kExitSuccess;
   }
   // "mod/" names the folder mod, as "mod" does.
@@ -30,9 +31,8 @@ int RunNumbered(const Invocation& invocation) {
       NumberedReadme(plan, PathToUtf8(packPath.filename()), PathToUtf8(folder.filename()));
   if (!WriteNumberedMod(plan, out, readme, error)) return Fail(error);
   const size_t count = plan.changed.size();
-  PrintText(stdout, "%s: %zu numbered file%s and README.txt (%zu unchanged file%s left out)\n",
-            PathToUtf8(out).c_str(), count, count == 1 ? "" : "s", plan.unchanged,
-            plan.unchanged == 1 ? "" : "s");
+  Summary("%s: %zu numbered file%s and README.txt (%zu unchanged file%s left out)\n", PathToUtf8(out).c_str(),
+          count, count == 1 ? "" : "s", plan.unchanged, plan.unchanged == 1 ? "" : "s");
   return kExitSuccess;
 }
 

@@ -16,6 +16,7 @@
 #include "tools/pakforge/progress.h"
 #include "tools/pakforge/replace_file.h"
 #include "tools/pakforge/test_hook.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace {
@@ -52,7 +53,9 @@ void RemoveLeftovers(const std::filesystem::path& packPath) {
 }  // namespace
 
 RewriteOptions EditOptionsOf(const Invocation& invocation) {
-  return {.force = invocation.Has("--force"), .wait = invocation.Has("--wait")};
+  return {.force = invocation.Has("--force"),
+          .wait = invocation.Has("--wait"),
+          .dryRun = invocation.Has("--dry-run")};
 }
 
 int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& options,
@@ -86,12 +89,18 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
     std::fprintf(stderr, "pakforge: %s: --force: %s\n", PathToUtf8(packPath).c_str(), line.c_str());
   if (options.compactOnly && salvaged.empty() && packformat::CountDeadBytes(length, plan.entries) == 0) {
     std::fclose(in);
-    std::printf("%s: no dead space; left as it is\n", PathToUtf8(packPath).c_str());
+    Summary("%s: no dead space; left as it is\n", PathToUtf8(packPath).c_str());
     return kExitSuccess;
   }
   if (!edit(plan, error)) {
     std::fclose(in);
     return Fail(PathToUtf8(packPath) + ": " + error);
+  }
+  if (options.dryRun) {
+    std::fclose(in);
+    Summary("%s: dry run, nothing written (the pack would hold %zu entries)\n", PathToUtf8(packPath).c_str(),
+            plan.entries.size());
+    return kExitSuccess;
   }
   uint64_t written = 0;
   const auto write = [&](std::FILE* out, std::string& writeError) {
@@ -118,9 +127,8 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
   const bool replaced = WriteFileReplacing(packPath, write, error, packformat::SystemPathKinds(), unchanged);
   if (in != nullptr) std::fclose(in);
   if (!replaced) return Fail(error);
-  PrintText(stdout, "%s: %zu entries, %llu bytes (was %llu bytes)\n", PathToUtf8(packPath).c_str(),
-            plan.entries.size(), static_cast<unsigned long long>(written),
-            static_cast<unsigned long long>(length));
+  Summary("%s: %zu entries, %llu bytes (was %llu bytes)\n", PathToUtf8(packPath).c_str(), plan.entries.size(),
+          static_cast<unsigned long long>(written), static_cast<unsigned long long>(length));
   return kExitSuccess;
 }
 

@@ -23,12 +23,13 @@ inline constexpr const char* kNumberingChanged =
 inline constexpr const char* kPackChanged =
     "the pack changed while pakforge worked (pakmill /P?): nothing written";
 
-// The options every edit takes: --force (salvage a damaged pack) and --wait
-// (wait for another pakforge's lock instead of failing).
+// The options every edit takes: --force (salvage a damaged pack), --wait
+// (wait for another pakforge's lock instead of failing) and --dry-run.
 struct RewriteOptions {
   bool force = false;
   bool wait = false;
   bool compactOnly = false;  // compact: a pack without dead space is left as it is
+  bool dryRun = false;       // --dry-run: plan and say what would change, write nothing
 };
 RewriteOptions EditOptionsOf(const Invocation& invocation);
 

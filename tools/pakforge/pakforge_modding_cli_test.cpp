@@ -195,7 +195,7 @@ TEST_F(PakforgeModdingTest, ExtractDoesNotWriteThroughASymbolicLink) {
 #endif
 
 // replace keeps every index; add and remove say the numbering changed; a
-// refused edit leaves the pack byte for byte.
+// folder goes only with -r; a refused edit leaves the pack byte for byte.
 TEST_F(PakforgeModdingTest, EditsByName) {
   const Bytes original = ScenePack();
   pakmill::WriteBytes(Path("scene.pak"), original);
@@ -211,7 +211,7 @@ TEST_F(PakforgeModdingTest, EditsByName) {
 
   for (const std::vector<std::string>& edit :
        {std::vector<std::string>{"add", Arg("scene.pak"), "maps/x.txt", Arg("title.txt")},
-        std::vector<std::string>{"remove", Arg("scene.pak"), "textures"}}) {
+        std::vector<std::string>{"remove", Arg("scene.pak"), "-r", "textures"}}) {
     result = Run(edit);
     EXPECT_EQ(result.exitStatus, 0u) << result.output;
     EXPECT_NE(result.output.find("moved to other indices"), std::string::npos) << result.output;
@@ -224,7 +224,8 @@ TEST_F(PakforgeModdingTest, EditsByName) {
        {std::vector<std::string>{"replace", Arg("scene.pak"), "textures/sky.tga", Arg("title.txt")},
         std::vector<std::string>{"replace", Arg("scene.pak"), "maps/x.txt", Arg("missing.txt")},
         std::vector<std::string>{"add", Arg("scene.pak"), "maps/x.txt", Arg("title.txt")},
-        std::vector<std::string>{"remove", Arg("scene.pak"), "nothing"}}) {
+        std::vector<std::string>{"remove", Arg("scene.pak"), "nothing"},
+        std::vector<std::string>{"remove", Arg("scene.pak"), "maps"}}) {
     result = Run(refused);
     EXPECT_EQ(result.exitStatus, 1u) << result.output;
     EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), pack) << result.output;

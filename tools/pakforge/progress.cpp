@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "tools/pakforge/command_table.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 
 Progress::Progress(std::string label, uint64_t total)
-    : label_(std::move(label)), total_(total), shown_(total > kProgressThreshold && StderrIsTerminal()) {}
+    : label_(std::move(label)),
+      total_(total),
+      shown_(total > kProgressThreshold && !Quiet() && StderrIsTerminal()) {}
 
 Progress::~Progress() {
   if (shown_ && shownPercent_ >= 0) PrintText(stderr, "\n");
