@@ -210,6 +210,91 @@ TEST_F(PakforgeArchiveTest, NumberedRefusesWhatPakmillCannotGroup) {
   EXPECT_NE(result.output.find("exists and is not an empty folder"), std::string::npos) << result.output;
 }
 
+// update brings the pack in line with a tree in one rewrite: a change alone
+// keeps every index; --dry-run writes nothing; --delete removes what the tree
+// lacks, and the pack then holds what a fresh build of the tree holds.
+TEST_F(PakforgeArchiveTest, UpdateBringsThePackInLineWithATree) {
+  WritePack("scene.pak", SceneItems(), true);
+  const ByteVector original = pakmill::ReadBytes(Path("scene.pak"));
+  std::vector<packformat::PackItem> edited = SceneItems();
+  edited[2].contents = packformat::test::Noise(300, 5);
+  WriteTree("tree", edited);
+
+  pakmill::ProcessResult result = Pakforge({"update", Arg("scene.pak"), Arg("tree"), "--dry-run", "-v"});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_NE(result.output.find("replace textures/sky.tga (300 bytes)\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("would update: 1 changed, 0 added, 0 removed, 2 unchanged"),
+            std::string::npos);
+  EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), original);
+
+  result = Pakforge({"update", Arg("scene.pak"), Arg("tree")});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_EQ(result.output.find("moved to other indices"), std::string::npos) << result.output;
+  const ByteVector updated = pakmill::ReadBytes(Path("scene.pak"));
+  ASSERT_EQ(packformat::HeaderOf(updated).entryCount, packformat::HeaderOf(original).entryCount);
+  for (uint32_t i = 0; i < packformat::HeaderOf(original).entryCount; ++i) {
+    EXPECT_EQ(packformat::EntryAt(updated, i).nameCrc, packformat::EntryAt(original, i).nameCrc) << i;
+  }
+
+  edited.erase(edited.begin() + 1);  // sons/vent.wav
+  edited.push_back({"data/bonus.txt", false, Bytes("bonus")});
+  fs::remove_all(Path("tree"));
+  WriteTree("tree", edited);
+  WritePack("expected.pak", edited, false);
+  result = Pakforge({"update", Arg("scene.pak"), Arg("tree"), "--delete"});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_NE(result.output.find("updated: 0 changed, 1 added, 2 removed, 2 unchanged"), std::string::npos)
+      << result.output;
+  result = Pakforge({"diff", Arg("expected.pak"), Arg("scene.pak")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+}
+
+// add takes files and folders, remove several names and patterns and a
+// folder only with -r; -q keeps them silent, and a refused edit writes nothing.
+TEST_F(PakforgeArchiveTest, AddAndRemoveSeveralAtOnce) {
+  WritePack("scene.pak", SceneItems(), false);
+  WriteTree("more", {{"a.txt", false, Bytes("a")}, {"deep/b.txt", false, Bytes("bb")}});
+  WriteTree("one", {{"c.txt", false, Bytes("ccc")}});
+
+  pakmill::ProcessResult result =
+      Pakforge({"add", Arg("scene.pak"), "extra", Arg("more"), Arg("one/c.txt"), "-v"});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  for (const char* line : {"add extra/more/a.txt (1 byte)\n", "add extra/more/deep/b.txt (2 bytes)\n",
+                           "add extra/c.txt (3 bytes)\n", "added 3 files, 6 bytes\n"}) {
+    EXPECT_NE(result.output.find(line), std::string::npos) << line << result.output;
+  }
+  result = Pakforge({"cat", Arg("scene.pak"), "extra/more/deep/b.txt", "EXTRA\\C.TXT"});
+  EXPECT_EQ(result.output, "bbccc");
+
+  const ByteVector before = pakmill::ReadBytes(Path("scene.pak"));
+  struct Refusal {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {{"remove", Arg("scene.pak"), "extra/more"}, "extra/more is a folder: give -r"},
+      {{"remove", Arg("scene.pak"), "extra/c.txt", "extra/none.txt"}, "'extra/none.txt': no entry matches"},
+      {{"remove", Arg("scene.pak"), "../extra"}, "'.' and '..' are not names in a pack"},
+      {{"add", Arg("scene.pak"), "extra/c.txt", Arg("one/c.txt")}, "extra/c.txt is already in the pack"},
+      {{"add", Arg("scene.pak"), Arg("missing")}, "missing: No such file or directory"},
+  };
+  for (const Refusal& refusal : refusals) {
+    result = Pakforge(refusal.arguments);
+    EXPECT_EQ(result.exitStatus, 1u) << result.output;
+    EXPECT_NE(result.output.find(refusal.message), std::string::npos) << result.output;
+    EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), before) << refusal.message;
+  }
+
+  result = Pakforge({"remove", Arg("scene.pak"), "-r", "extra/more", "extra/c.txt", "sons/vent.wav", "-q"});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_EQ(result.output, "");
+  // The emptied folders stay.
+  WritePack("expected.pak", {SceneItems()[0], SceneItems()[2], {"extra", true, {}}, {"sons", true, {}}},
+            false);
+  result = Pakforge({"diff", Arg("expected.pak"), Arg("scene.pak")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+}
+
 // Every command answers `help <command>` and `<command> --help` with its own
 // usage, every option it takes and an example.
 TEST_F(PakforgeArchiveTest, EveryCommandHasItsOwnHelp) {
