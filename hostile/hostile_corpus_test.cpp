@@ -104,6 +104,8 @@ struct Outcome {
 
 // pakforge names --out, extract, compact, and replace of readme.txt. A line
 // ending in '*' stands for every line that starts with what comes before it.
+// A second line is one that must appear somewhere in the output: the damage
+// a command that read what it could reports (and it wrote its output).
 struct ModdingOutcomes {
   Outcome names, extract, compact, replace;
 };
@@ -133,18 +135,35 @@ constexpr const char* kDirectoryReason = "*";
 ModdingOutcomes AllRefused(const std::string& line) {
   return {Refused(line), Refused(line), Refused(line), Refused(line)};
 }
+// extract's first line when it finds no name for either file.
+const std::string kExtractedUnnamed = "{out}: 2 files written, 0 by name, 2 under unnamed/";
 // A pack whose ranges hold: names finds readme.txt and textures, extract
-// writes the two files unnamed, compact and replace write the pack anew.
+// writes readme.txt by the name it finds and the other file unnamed, compact
+// and replace write the pack anew.
 ModdingOutcomes RangesHold() {
   return {{0, {"{pack}: recovered 2 of 3 names"}},
-          {0, {"{out}: 2 files written, 0 by name, 2 under unnamed/"}},
-          {0, {"{pack}: 4 entries, 1812 bytes (was 1812 bytes)"}},
+          {0, {"{out}: 2 files written, 1 by name, 1 under unnamed/"}},
+          {0, {"{pack}: no dead space; left as it is"}},
           {0, {"{pack}: 4 entries, 1805 bytes (was 1812 bytes)"}}};
 }
-ModdingOutcomes RangeRefused(const std::string& line) {
-  ModdingOutcomes outcomes = AllRefused(line);
-  outcomes.names = RangesHold().names;
-  return outcomes;
+// A pack the game's mount refuses: names and extract give what they can and
+// say how it is damaged; the edits leave it as it is.
+Outcome Salvaged(const std::string& first, const std::string& damage) {
+  return {1, {first, "pakforge: {pack} is damaged: " + damage}};
+}
+Outcome EditRefused(const std::string& damage) {
+  return {1,
+          {"pakforge: {pack} is damaged: " + damage +
+           "; the pack is left as it is (--force writes what is sound)"}};
+}
+ModdingOutcomes MountRefused(const std::string& damage, const std::string& extractFirst) {
+  return {Salvaged(RangesHold().names.lines[0], damage), Salvaged(extractFirst, damage), EditRefused(damage),
+          EditRefused(damage)};
+}
+ModdingOutcomes DataPastTheEnd(const std::string& entry) {
+  const std::string damage = "entry " + entry + ": data range passes the end of the pack";
+  return MountRefused(
+      damage, "pakforge: {pack}: entry " + entry + " left out: its data range passes the end of the pack");
 }
 ModdingOutcomes UndecodableStream(uint32_t unpackedSize) {
   ModdingOutcomes outcomes = RangesHold();
@@ -213,7 +232,13 @@ const std::vector<HostileCase>& Cases() {
        {1, {"entry 00000000: child range passes the end of the directory"}},
        "data/readme.txt",
        {1, {"packcat: {pack} refused, mount error 6 (a directory's children lie outside the directory)"}},
-       RangeRefused("entry 00000000: child range passes the end of the directory")},
+       [] {
+         // No name is recovered through a child range that passes the directory.
+         ModdingOutcomes outcomes =
+             MountRefused("entry 00000000: child range passes the end of the directory", kExtractedUnnamed);
+         outcomes.names.lines[0] = "{pack}: recovered 0 of 3 names";
+         return outcomes;
+       }()},
       // textures lists the root, readme.txt and itself: paths may go round,
       // and every walk still ends with its path.
       {"directory-cycle",
@@ -238,7 +263,7 @@ const std::vector<HostileCase>& Cases() {
        {1, {"entry 00000001: data range passes the end of the pack"}},
        "data/readme.txt",
        {1, {"packcat: {pack} refused, mount error 7 (a file's data runs past the end of the pack)"}},
-       RangeRefused("entry 00000001: data range passes the end of the pack")},
+       DataPastTheEnd("00000001")},
       {"compressed-data-past-the-end",
        [] {
          return WithEntry(
@@ -250,7 +275,7 @@ const std::vector<HostileCase>& Cases() {
        {1, {"entry 00000003: data range passes the end of the pack"}},
        "data/textures/sky.bmp",
        {1, {"packcat: {pack} refused, mount error 7 (a file's data runs past the end of the pack)"}},
-       RangeRefused("entry 00000003: data range passes the end of the pack")},
+       DataPastTheEnd("00000003")},
       // unpackedSize 16 allows at most 148 stored bytes for the in-place decode.
       {"stored-size-above-in-place-capacity",
        [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 16; }); },
@@ -279,6 +304,25 @@ const std::vector<HostileCase>& Cases() {
        "data/textures/sky.bmp",
        {1, {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
        UndecodableStream(3000)},
+      // One bit of readme.txt's nameCrc, directoryCrc as it was: the game
+      // refuses the pack, pakmill reads it as it reads any.
+      {"name-crc-bit-flipped",
+       [] {
+         std::vector<uint8_t> pack = BasePack();
+         pack[packformat::kHeaderSize + packformat::kEntrySize] ^= 0x01;
+         return pack;
+       },
+       {0, {}},
+       kBothFiles,
+       kGroupsOne,
+       {1, {"header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 4 (the directory does not match its CRC)"}},
+       {Salvaged("{pack}: recovered 1 of 3 names",
+                 "header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"),
+        Salvaged(kExtractedUnnamed, "header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"),
+        EditRefused("header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"),
+        EditRefused("header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1")}},
       {"sound-base-pack",
        [] { return BasePack(); },
        {0, {}},
@@ -426,8 +470,10 @@ TEST_P(HostileCorpusTest, PakforgeVerify) {
   EXPECT_EQ(lines, Expected(test.verify.lines)) << result.output;
 }
 
-// list shows rows only for a pack whose header, directory and root are there:
-// anything else gets exit 1 and one "pakforge: " line, no rows before it.
+// list shows rows, the root first, only for a pack whose header, directory and
+// root are there: anything else gets exit 1 and one "pakforge: " line, no rows
+// before it. A pack the game's mount refuses gets its rows, then the damage,
+// and exit 1.
 TEST_P(HostileCorpusTest, PakforgeListRefusesWhatIsNoPack) {
   const HostileCase& test = GetParam();
   const std::string verifyFirst = test.verify.lines.empty() ? "" : test.verify.lines[0];
@@ -440,9 +486,11 @@ TEST_P(HostileCorpusTest, PakforgeListRefusesWhatIsNoPack) {
     ASSERT_EQ(lines.size(), 1u) << result.output;
     EXPECT_EQ(lines[0].rfind("pakforge: ", 0), 0u) << result.output;
   } else {
-    EXPECT_EQ(result.exitStatus, 0u) << result.output;
+    const bool damaged = test.modding.compact.lines[0].find(" is damaged: ") != std::string::npos;
+    EXPECT_EQ(result.exitStatus, damaged ? 1u : 0u) << result.output;
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("index", 0), 0u) << result.output;
+    EXPECT_EQ(lines[0].rfind("00000000  dir", 0), 0u) << result.output;  // the root row first
+    EXPECT_EQ(lines.back().find(" is damaged: ") != std::string::npos, damaged) << result.output;
   }
 }
 
@@ -487,13 +535,19 @@ TEST_P(HostileCorpusTest, PakforgeModding) {
     std::vector<std::string> lines = Lines(result.output);
     lines.resize(std::min<size_t>(lines.size(), 1));
     std::vector<std::string> expected = Expected(command.expected.lines);
+    const bool salvaged = expected.size() == 2;
+    if (salvaged) {
+      EXPECT_NE(result.output.find(expected[1]), std::string::npos) << command.name << "\n" << result.output;
+      expected.pop_back();
+    }
     if (!lines.empty() && !expected.empty() && expected[0].ends_with('*')) {
       expected[0].pop_back();
       if (lines[0].starts_with(expected[0])) lines[0] = expected[0];
     }
     EXPECT_EQ(lines, expected) << command.name << "\n" << result.output;
     std::set<std::string> expectedFiles = before;
-    if (command.expected.status == 0 && command.writes != nullptr) expectedFiles.insert(command.writes);
+    if ((command.expected.status == 0 || salvaged) && command.writes != nullptr)
+      expectedFiles.insert(command.writes);
     EXPECT_EQ(FilesIn(root_), expectedFiles) << command.name;
     if (test.make && command.expected.status != 0) {
       EXPECT_EQ(ReadBytes(packPath_), pack_) << command.name << ": a refused pack changed";

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <string_view>
 
 #include "packformat/lzo_codec.h"
 
@@ -90,5 +91,40 @@ const KindText& TextOf(ContentKind kind) {
 const char* ContentKindName(ContentKind kind) { return TextOf(kind).name; }
 
 const char* ContentKindExtension(ContentKind kind) { return TextOf(kind).extension; }
+
+namespace {
+
+struct ArchiveSignature {
+  ArchiveKind kind;
+  std::string_view bytes;
+  const char* name;
+};
+
+constexpr ArchiveSignature kArchiveSignatures[] = {
+    {ArchiveKind::kZip, std::string_view("PK\x03\x04", 4), "ZIP"},
+    {ArchiveKind::kZip, std::string_view("PK\x05\x06", 4), "ZIP"},
+    {ArchiveKind::kZip, std::string_view("PK\x07\x08", 4), "ZIP"},
+    {ArchiveKind::kSevenZip, std::string_view("7z\xBC\xAF\x27\x1C", 6), "7z"},
+    {ArchiveKind::kRar, std::string_view("Rar!\x1A\x07", 6), "RAR"},
+    {ArchiveKind::kGzip, std::string_view("\x1F\x8B\x08", 3), "gzip"},
+    {ArchiveKind::kCab, std::string_view("MSCF\0\0\0\0", 8), "cab"},
+};
+
+}  // namespace
+
+ArchiveKind SniffArchive(std::span<const uint8_t> firstBytes) {
+  const std::string_view text(reinterpret_cast<const char*>(firstBytes.data()), firstBytes.size());
+  for (const ArchiveSignature& signature : kArchiveSignatures) {
+    if (text.starts_with(signature.bytes)) return signature.kind;
+  }
+  return ArchiveKind::kNone;
+}
+
+const char* ArchiveKindName(ArchiveKind kind) {
+  for (const ArchiveSignature& signature : kArchiveSignatures) {
+    if (signature.kind == kind) return signature.name;
+  }
+  return "";
+}
 
 }  // namespace packformat

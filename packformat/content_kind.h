@@ -32,4 +32,20 @@ const char* ContentKindName(ContentKind kind);
 // "txt", "lzo", "dat" (what pakmill uses for every file).
 const char* ContentKindExtension(ContentKind kind);
 
+// Archive formats a modder may hand a pack tool by mistake, told by their
+// signatures (all within a pack header's 16 bytes).
+enum class ArchiveKind {
+  kNone,
+  kZip,       // "PK" 03 04, or 05 06 for an empty one, or 07 08 for a spanned one
+  kSevenZip,  // "7z" BC AF 27 1C
+  kRar,       // "Rar!" 1A 07
+  kGzip,      // 1F 8B 08
+  kCab,       // "MSCF" 00 00 00 00
+};
+
+ArchiveKind SniffArchive(std::span<const uint8_t> firstBytes);
+
+// "ZIP", "7z", "RAR", "gzip", "cab"; "" for kNone.
+const char* ArchiveKindName(ArchiveKind kind);
+
 }  // namespace packformat

@@ -81,9 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<PackEntry> entries =
       pack.size() > kHeaderSize ? DecodeEntries(pack.subspan(kHeaderSize)) : std::vector<PackEntry>{};
-  NameCandidates candidates;
+  NameCandidates candidates(entries);
   candidates.AddTextFrom(text);
+  candidates.AddUtf16TextFrom(text);
   AddCandidatesFromPack(pack, entries, candidates, size_t{1} << 20);
+  candidates.AddSiblingsOfNumberedNames();
   CheckRecovered(entries, RecoverNames(entries, candidates));
 
   const std::string_view names(reinterpret_cast<const char*>(text.data()), text.size());

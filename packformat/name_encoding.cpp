@@ -68,19 +68,6 @@ bool DecodeUtf8(std::string_view text, size_t& at, char32_t& codePoint) {
   return true;
 }
 
-void AppendUtf8(char32_t codePoint, std::string& out) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
 }  // namespace
 
 bool Utf8ToWindows1252(std::string_view utf8, std::string& out) {
@@ -92,6 +79,39 @@ bool Utf8ToWindows1252(std::string_view utf8, std::string& out) {
     if (!DecodeUtf8(utf8, at, codePoint) || !ByteOf(codePoint, byte)) return false;
     out += static_cast<char>(byte);
   }
+  return true;
+}
+
+void AppendUtf8(char32_t codePoint, std::string& out) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+size_t Utf8PrefixLength(std::string_view text) {
+  size_t at = 0;
+  char32_t codePoint = 0;
+  while (at < text.size() && DecodeUtf8(text, at, codePoint)) {
+  }
+  return at;
+}
+
+bool Windows1252ByteOf(char32_t codePoint, char& byte) {
+  uint8_t value = 0;
+  if (!ByteOf(codePoint, value)) return false;
+  byte = static_cast<char>(value);
   return true;
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
+#include "packformat/name_encoding.h"
 #include "packformat/pack_tree.h"
 
 namespace packformat {
@@ -29,7 +32,7 @@ bool IsPrintable(uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte >=
 
 // Bytes that never stand inside a file name token in game data.
 bool SeparatesTokens(uint8_t byte) {
-  constexpr std::string_view kSeparators = " \t\"'`,;:=<>()[]{}|*?!#&+%@^~$";
+  constexpr std::string_view kSeparators = " \t\"'`,;:=<>()[]{}|*?!#&+@^~$";
   return !IsPrintable(byte) || kSeparators.find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
@@ -50,16 +53,48 @@ void ForEachComponent(std::string_view path, Visit visit) {
   }
 }
 
+constexpr size_t kPowersOfTen[] = {1, 10, 100, 1000};
+
+struct NumberFormat {
+  size_t width = 0;         // at least this many characters
+  bool zeroPadded = false;  // padded with '0' rather than ' '
+  bool hex = false;         // lower-case hexadecimal digits
+};
+
+std::string FormatNumber(size_t value, const NumberFormat& format) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, format.hex ? "%zx" : "%zu", value);
+  std::string text(digits);
+  if (text.size() < format.width) text.insert(0, format.width - text.size(), format.zeroPadded ? '0' : ' ');
+  return text;
+}
+
+// How many digits stem ends in.
+size_t TrailingDigits(std::string_view stem) {
+  size_t digits = 0;
+  while (digits < stem.size() && stem[stem.size() - 1 - digits] >= '0' &&
+         stem[stem.size() - 1 - digits] <= '9')
+    ++digits;
+  return digits;
+}
+
 }  // namespace
+
+NameCandidates::NameCandidates(std::span<const PackEntry> entries) {
+  for (const PackEntry& entry : entries) wanted_.insert(entry.nameCrc);
+}
 
 void NameCandidates::AddComponent(std::string_view component) {
   while (!component.empty() && (component.back() == '.' || component.back() == ' '))
     component.remove_suffix(1);
-  if (component.empty() || component == "." || component == ".." || byCrc_.size() >= kMaxCandidates) return;
-  byCrc_.try_emplace(NameCrc(component), component);
+  if (component.empty() || component == "." || component == "..") return;
+  const uint32_t crc = NameCrc(component);
+  if (wanted_.contains(crc)) byCrc_.try_emplace(crc, component);
   std::string lowered(component);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
-  if (lowered != component) byCrc_.try_emplace(NameCrc(lowered), lowered);
+  if (lowered == component) return;
+  const uint32_t loweredCrc = NameCrc(lowered);
+  if (wanted_.contains(loweredCrc)) byCrc_.try_emplace(loweredCrc, std::move(lowered));
 }
 
 void NameCandidates::AddPath(std::string_view path) {
@@ -78,23 +113,102 @@ void NameCandidates::AddWithExtensions(std::string_view stem) {
   }
 }
 
+void NameCandidates::AddToken(std::string_view token) {
+  ForEachComponent(token, [this](std::string_view component) {
+    if (component.find('%') != std::string_view::npos) {
+      AddPatternNames(component);
+      return;
+    }
+    AddComponent(component);
+    AddWithExtensions(component.substr(0, component.find('.')));
+  });
+}
+
+// "name%d", "name%02d.ext", "%i", "%u", "%x" with an optional width: the
+// names of the numbers below kMaxPatternNames, fewer when a zero-padded width
+// allows fewer ("%02d": 00 to 99). A component with no such conversion, or
+// with more than one, gives nothing; "%%" is a '%'.
+void NameCandidates::AddPatternNames(std::string_view component) {
+  std::string prefix;
+  std::string suffix;
+  NumberFormat format;
+  bool converted = false;
+  for (size_t i = 0; i < component.size(); ++i) {
+    std::string& out = converted ? suffix : prefix;
+    if (component[i] != '%' || (i + 1 < component.size() && component[i + 1] == '%')) {
+      out += component[i];
+      i += component[i] == '%' ? 1 : 0;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < component.size() && end - i <= 3 && component[end] >= '0' && component[end] <= '9') ++end;
+    if (converted || end == component.size() ||
+        std::string_view("diux").find(component[end]) == std::string_view::npos)
+      return;
+    format.zeroPadded = component[i + 1] == '0';
+    format.width = static_cast<size_t>(std::atoi(std::string(component.substr(i + 1, end - i - 1)).c_str()));
+    format.hex = component[end] == 'x';
+    converted = true;
+    i = end;
+  }
+  if (!converted || !patternsSeen_.insert(NameCrc(component)).second) return;
+  size_t count = kMaxPatternNames;
+  if (format.zeroPadded && format.width < std::size(kPowersOfTen) && !format.hex)
+    count = std::min(count, kPowersOfTen[format.width]);
+  for (size_t value = 0; value < count; ++value) {
+    const std::string name = prefix + FormatNumber(value, format) + suffix;
+    AddComponent(name);
+    AddWithExtensions(std::string_view(name).substr(0, name.find('.')));
+  }
+}
+
 void NameCandidates::AddTextFrom(std::span<const uint8_t> bytes) {
   size_t start = 0;
   for (size_t i = 0; i <= bytes.size(); ++i) {
     if (i < bytes.size() && !SeparatesTokens(bytes[i])) continue;
     if (i - start >= kShortestRun) {
-      const std::string_view token(reinterpret_cast<const char*>(bytes.data()) + start, i - start);
-      ForEachComponent(token, [this](std::string_view component) {
-        AddComponent(component);
-        AddWithExtensions(component.substr(0, component.find('.')));
-      });
+      AddToken(std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, i - start));
     }
     start = i + 1;
   }
 }
 
+void NameCandidates::AddUtf16TextFrom(std::span<const uint8_t> bytes) {
+  // Strings may start at even or odd offsets; each alignment is read apart.
+  std::string text;
+  for (size_t alignment = 0; alignment < 2; ++alignment) {
+    for (size_t at = alignment; at + 1 < bytes.size(); at += 2) {
+      const char32_t unit = bytes[at] | (char32_t{bytes[at + 1]} << 8);
+      char byte = 0;
+      if (unit >= 0x20 && unit != 0x7F && Windows1252ByteOf(unit, byte) && !SeparatesTokens(byte)) {
+        text += byte;
+        continue;
+      }
+      if (text.size() >= kShortestRun) AddToken(text);
+      text.clear();
+    }
+    if (text.size() >= kShortestRun) AddToken(text);
+    text.clear();
+  }
+}
+
 void NameCandidates::AddCommonNames() {
   for (const std::string_view name : kCommonNames) AddWithExtensions(name);
+}
+
+void NameCandidates::AddSiblingsOfNumberedNames() {
+  std::vector<std::string> numbered;
+  for (const auto& [crc, name] : byCrc_) {
+    const size_t digits = TrailingDigits(name.substr(0, name.find('.')));
+    if (digits != 0 && digits <= kMaxSiblingDigits) numbered.push_back(name);
+  }
+  for (const std::string& name : numbered) {
+    const size_t stemEnd = std::min(name.find('.'), name.size());
+    const NumberFormat format{TrailingDigits(name.substr(0, stemEnd)), true, false};
+    for (size_t value = 0; value < kPowersOfTen[format.width]; ++value)
+      AddComponent(name.substr(0, stemEnd - format.width) + FormatNumber(value, format) +
+                   name.substr(stemEnd));
+  }
 }
 
 const std::string* NameCandidates::Find(uint32_t crc) const {
@@ -112,8 +226,8 @@ std::vector<std::string> RecoverNames(std::span<const PackEntry> entries, const 
     const uint32_t parent = directories.front();
     directories.pop_front();
     const PackEntry& directory = entries[parent];
-    const uint64_t end =
-        std::min<uint64_t>(uint64_t{directory.firstChild} + directory.childCount, entries.size());
+    const uint64_t end = uint64_t{directory.firstChild} + directory.childCount;
+    if (end > entries.size()) continue;
     for (uint64_t child = directory.firstChild; child < end; ++child) {
       if (visited[child]) continue;
       const std::string* name = candidates.Find(entries[child].nameCrc);
@@ -133,7 +247,10 @@ void AddCandidatesFromPack(std::span<const uint8_t> pack, std::span<const PackEn
     if (IsDirectory(entry) || !DataRangeInside(entry, BytesReadFrom(entry), pack.size())) continue;
     const std::span<const uint8_t> stored = pack.subspan(entry.dataOffset, BytesReadFrom(entry));
     if (EntryKind(entry) != kKindCompressed) {
-      candidates.AddTextFrom(stored.first(std::min<size_t>(stored.size(), entry.unpackedSize)));
+      const std::span<const uint8_t> bytes =
+          stored.first(std::min<size_t>(stored.size(), entry.unpackedSize));
+      candidates.AddTextFrom(bytes);
+      candidates.AddUtf16TextFrom(bytes);
       continue;
     }
     if (entry.unpackedSize > maxDecoded) continue;
@@ -141,7 +258,10 @@ void AddCandidatesFromPack(std::span<const uint8_t> pack, std::span<const PackEn
     size_t decodedLength = 0;
     Lzo1xDecompress(stored.data(), entry.storedSize, decoded.data(), decoded.size(), &decodedLength);
     // A damaged stream still gives up the words it decoded before the damage.
-    candidates.AddTextFrom(std::span<const uint8_t>(decoded).first(std::min(decodedLength, decoded.size())));
+    const std::span<const uint8_t> bytes =
+        std::span<const uint8_t>(decoded).first(std::min(decodedLength, decoded.size()));
+    candidates.AddTextFrom(bytes);
+    candidates.AddUtf16TextFrom(bytes);
   }
 }
 

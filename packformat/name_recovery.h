@@ -8,7 +8,12 @@
 // Candidates are strings in the pack's name encoding (Windows-1252 bytes):
 // the components of given paths, and words and path-like tokens found in the
 // bytes of files (the game's own data names other files: a scene its
-// textures, a script its sounds).
+// textures, a script its sounds), in 8-bit text and in the UTF-16LE strings of
+// programs; printf patterns found there ("level%02d.map") give the names their
+// numbers allow, and a name found with a number ("track07.ogg") its siblings.
+// Only a candidate whose CRC is one of the pack's nameCrcs is kept, so memory
+// is bounded by the pack's entries whatever the bytes scanned; the first
+// candidate of a CRC wins, so sources are added the most trusted first.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "packformat/pack_format.h"
@@ -25,11 +31,15 @@ namespace packformat {
 
 class NameCandidates {
  public:
-  // At most this many distinct candidates are kept; the rest are ignored, so
-  // a hostile pack full of distinct words cannot take all memory.
-  static constexpr size_t kMaxCandidates = 4'000'000;
   // Runs of printable bytes shorter than this are not taken from file bytes.
   static constexpr size_t kShortestRun = 2;
+  // A printf pattern gives at most this many names; a number's siblings are
+  // tried for numbers of at most this many digits.
+  static constexpr size_t kMaxPatternNames = 1000;
+  static constexpr size_t kMaxSiblingDigits = 3;
+
+  // Candidates for the names of entries (their nameCrcs are the ones kept).
+  explicit NameCandidates(std::span<const PackEntry> entries);
 
   // One name component as it is, and with the Windows-1252 capitals lowered
   // (A-Z fold inside the CRC; accented capitals do not).
@@ -38,11 +48,17 @@ class NameCandidates {
   void AddPath(std::string_view path);
   // Printable runs of bytes split into path-like tokens; each token's
   // components, each component's stem with the extensions game data uses, and
-  // each stem on its own.
+  // each stem on its own; the names of printf patterns among them.
   void AddTextFrom(std::span<const uint8_t> bytes);
+  // The UTF-16LE strings in bytes (as programs hold their texts), taken as
+  // AddTextFrom takes 8-bit text.
+  void AddUtf16TextFrom(std::span<const uint8_t> bytes);
   // Folder names and file stems that games commonly use, with the extensions
   // of game data: what is tried when nothing names an entry.
   void AddCommonNames();
+  // For every candidate kept whose stem ends in a number, the same name with
+  // every other number of as many digits (up to kMaxSiblingDigits).
+  void AddSiblingsOfNumberedNames();
 
   // The candidate whose nameCrc is crc, or nullptr.
   const std::string* Find(uint32_t crc) const;
@@ -50,13 +66,18 @@ class NameCandidates {
 
  private:
   void AddWithExtensions(std::string_view stem);
+  void AddToken(std::string_view token);
+  void AddPatternNames(std::string_view component);
+  std::unordered_set<uint32_t> wanted_;
   std::unordered_map<uint32_t, std::string> byCrc_;
+  std::unordered_set<uint32_t> patternsSeen_;
 };
 
 // For every entry index, its path when recovered ("" when not); the root is
-// "". Walks from the root down through named directories only, within each
-// directory's child range cut at the end of the directory, visiting each
-// directory once however the ranges overlap.
+// "". Walks from the root down through named directories only, visiting each
+// directory once however the ranges overlap; a directory whose child range
+// passes the end of the directory names none of its children (the game's
+// mount refuses such a pack, and the range may run into another directory's).
 std::vector<std::string> RecoverNames(std::span<const PackEntry> entries, const NameCandidates& candidates);
 
 // The candidates that a pack's own file entries hold: the bytes of every

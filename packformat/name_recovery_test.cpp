@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,7 @@ TEST(RecoverNamesTest, WalksDownFromTheRootThroughNamedDirectoriesOnly) {
   };
   const std::vector<uint8_t> pack = ScenePack("", false);
   for (const GivenCase& c : cases) {
-    NameCandidates candidates;
+    NameCandidates candidates(DecodeDirectory(pack));
     for (const std::string& path : c.given) candidates.AddPath(path);
     EXPECT_EQ(Recover(pack, candidates), c.expected) << c.name;
   }
@@ -85,7 +87,7 @@ TEST(RecoverNamesTest, FindsNamesInThePacksOwnFiles) {
   for (const bool compress : {false, true}) {
     for (const TextCase& c : cases) {
       const std::vector<uint8_t> pack = ScenePack(c.sceneText, compress);
-      NameCandidates candidates;
+      NameCandidates candidates(DecodeDirectory(pack));
       AddCandidatesFromPack(pack, DecodeDirectory(pack), candidates);
       EXPECT_EQ(Recover(pack, candidates), c.expected) << c.name << (compress ? ", compressed" : "");
     }
@@ -95,7 +97,7 @@ TEST(RecoverNamesTest, FindsNamesInThePacksOwnFiles) {
 TEST(RecoverNamesTest, CommonNamesNameConventionalFolders) {
   const std::vector<uint8_t> pack =
       Build({{"Data/scene.txt", false, Bytes("x")}, {"textures/mine.tga", false, Bytes("y")}}, false);
-  NameCandidates candidates;
+  NameCandidates candidates(DecodeDirectory(pack));
   candidates.AddCommonNames();
   EXPECT_EQ(Recover(pack, candidates), (Paths{"", "data", "textures", "data/scene.txt", ""}));
 }
@@ -104,7 +106,7 @@ TEST(RecoverNamesTest, CommonNamesNameConventionalFolders) {
 // spelling is tried beside the one found.
 TEST(RecoverNamesTest, TriesTheLowerCaseOfWindows1252Capitals) {
   const std::vector<uint8_t> pack = Build({{"\xE9t\xE9.txt", false, Bytes("x")}}, false);
-  NameCandidates candidates;
+  NameCandidates candidates(DecodeDirectory(pack));
   candidates.AddComponent("\xC9T\xC9.TXT");
   EXPECT_EQ(Recover(pack, candidates), (Paths{"", "\xE9t\xE9.txt"}));
 }
@@ -132,13 +134,106 @@ TEST(RecoverNamesTest, DamagedPacksGiveWhatTheyCan) {
       Damaged(sound, 2, [](PackEntry& e) { e.unpackedSize = 0xFFFFFFFFu; }),
   };
   for (const std::vector<uint8_t>& pack : cases) {
-    NameCandidates candidates;
+    NameCandidates candidates(DecodeDirectory(pack));
     candidates.AddPath("gfx/sub/deep.bmp");
     AddCandidatesFromPack(pack, DecodeDirectory(pack), candidates, 1 << 20);
     const Paths paths = Recover(pack, candidates);
     ASSERT_EQ(paths.size(), 6u);
     EXPECT_EQ(paths[1], "gfx");
   }
+}
+
+std::vector<uint8_t> Utf16Le(std::string_view ascii) {
+  std::vector<uint8_t> bytes = {'M', 'Z', 0x90};  // an odd start, as in a program's data
+  for (const char c : ascii) {
+    bytes.push_back(static_cast<uint8_t>(c));
+    bytes.push_back(0);
+  }
+  return bytes;
+}
+
+struct SourceCase {
+  const char* name;
+  std::vector<uint8_t> source;  // the bytes of a file given to names
+  bool utf16;                   // read as a program's UTF-16LE strings
+  Paths expected;
+};
+
+// A level pack: maps/ with level00..level12.map, sounds/ with track03 and track07.
+std::vector<uint8_t> LevelPack() {
+  std::vector<PackItem> items;
+  for (int level = 0; level <= 12; ++level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "maps/level%02d.map", level);
+    items.push_back({name, false, Bytes("L")});
+  }
+  items.push_back({"sounds/track03.ogg", false, Bytes("O")});
+  items.push_back({"sounds/track07.ogg", false, Bytes("O")});
+  return Build(items, false);
+}
+
+// Names from programs' UTF-16 strings, printf patterns and numbered siblings.
+TEST(RecoverNamesTest, ProgramsPatternsAndNumberedSiblings) {
+  const SourceCase cases[] = {
+      {"UTF-16LE strings in a program", Utf16Le("\\sounds\\track07.ogg"), true, {"sounds/track07.ogg"}},
+      {"a printf pattern gives the levels",
+       Bytes("load(\"maps/level%02d.map\")"),
+       false,
+       {"maps/level00.map", "maps/level07.map", "maps/level12.map"}},
+      {"a pattern of two conversions gives nothing", Bytes("level%d%02d.map"), false, {}},
+      {"a numbered name gives its siblings",
+       Bytes("sounds/track07.ogg"),
+       false,
+       {"sounds/track03.ogg", "sounds/track07.ogg"}},
+  };
+  const std::vector<uint8_t> pack = LevelPack();
+  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  for (const SourceCase& c : cases) {
+    NameCandidates candidates(entries);
+    if (c.utf16) {
+      candidates.AddUtf16TextFrom(c.source);
+    } else {
+      candidates.AddTextFrom(c.source);
+    }
+    candidates.AddSiblingsOfNumberedNames();
+    const Paths paths = RecoverNames(entries, candidates);
+    for (const std::string& expected : c.expected)
+      EXPECT_NE(std::find(paths.begin(), paths.end(), expected), paths.end()) << c.name << ": " << expected;
+    if (c.expected.empty()) {
+      EXPECT_EQ(candidates.size(), 0u) << c.name;
+    }
+  }
+}
+
+// Only the pack's own CRCs are kept, so a flood of other words costs no
+// memory and cannot push out the names the modder gives.
+TEST(RecoverNamesTest, KeepsOnlyThePacksCrcs) {
+  const std::vector<uint8_t> pack = ScenePack("", false);
+  NameCandidates candidates(DecodeDirectory(pack));
+  std::string flood;
+  for (int i = 0; i < 200000; ++i) flood += "w" + std::to_string(i) + " ";
+  candidates.AddTextFrom(Bytes(flood));
+  candidates.AddPath("gfx/sub/deep.bmp");
+  EXPECT_EQ(candidates.size(), 3u);
+  EXPECT_EQ(Recover(pack, candidates), (Paths{"", "gfx", "", "", "gfx/sub", "gfx/sub/deep.bmp"}));
+}
+
+// A directory whose child range passes the directory names none of the
+// entries it would cover: they belong to another directory.
+TEST(RecoverNamesTest, NeverNamesThroughARangePastTheDirectory) {
+  // root: maps/ (1), sounds/ (2); maps: a.map (3); sounds: wind.wav (4).
+  std::vector<uint8_t> pack =
+      Build({{"maps/a.map", false, Bytes("m")}, {"sounds/wind.wav", false, Bytes("w")}}, false);
+  const std::vector<PackEntry> sound = DecodeDirectory(pack);
+  ASSERT_EQ(sound.size(), 5u);
+  const uint32_t maps = sound[1].firstChild == 3 ? 1 : 2;
+  pack = Damaged(pack, maps, [](PackEntry& e) { e.childCount = 3; });
+  NameCandidates candidates(DecodeDirectory(pack));
+  candidates.AddPath("maps/a.map");
+  candidates.AddPath("sounds/wind.wav");
+  const Paths paths = Recover(pack, candidates);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "maps/wind.wav"), 0);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "sounds/wind.wav"), 1);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "packformat/pack_edit.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <map>
 #include <utility>
 
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
+#include "packformat/name_encoding.h"
 #include "packformat/pack_verify.h"
 #include "packformat/stream_copy.h"
 #include "packformat/stream_position.h"
@@ -43,9 +45,12 @@ bool SetNewContents(EditPlan& plan, uint32_t index, std::vector<uint8_t> content
   }
   entry.storedSize = static_cast<uint32_t>(contents.size());
   entry.dataSum = Summ(contents.data(), contents.size());
-  plan.sources[index] = {.fromOldPack = false};
-  plan.newEntry = index;
-  plan.newContents = std::move(contents);
+  EntrySource& source = plan.sources[index];
+  if (source.fromOldPack) {  // a second replace of the same entry reuses its slot
+    source = {.fromOldPack = false, .newContents = static_cast<uint32_t>(plan.newContents.size())};
+    plan.newContents.emplace_back();
+  }
+  plan.newContents[source.newContents] = std::move(contents);
   return true;
 }
 
@@ -54,7 +59,6 @@ void InsertEntry(EditPlan& plan, uint32_t position, const PackEntry& entry) {
   for (PackEntry& other : plan.entries) {
     if (IsDirectory(other) && other.firstChild >= position) ++other.firstChild;
   }
-  if (plan.newEntry != kNoEntry && plan.newEntry >= position) ++plan.newEntry;
   plan.entries.insert(plan.entries.begin() + position, entry);
   plan.sources.insert(plan.sources.begin() + position, EntrySource{});
 }
@@ -86,13 +90,41 @@ void MarkSubtree(const std::vector<PackEntry>& entries, uint32_t index, std::vec
   }
 }
 
+// Removes the marked entries; directories keep the kept part of their ranges.
+void RemoveMarked(EditPlan& plan, const std::vector<bool>& removed) {
+  // keptBefore[i]: the new index of old index i (or of the next kept entry).
+  std::vector<uint32_t> keptBefore(plan.entries.size() + 1, 0);
+  for (size_t i = 0; i < plan.entries.size(); ++i) keptBefore[i + 1] = keptBefore[i] + (removed[i] ? 0 : 1);
+  if (keptBefore.back() == plan.entries.size()) return;
+  EditPlan kept;
+  kept.header = plan.header;
+  kept.oldHead = std::move(plan.oldHead);
+  for (size_t i = 0; i < plan.entries.size(); ++i) {
+    if (removed[i]) continue;
+    PackEntry entry = plan.entries[i];
+    if (IsDirectory(entry)) {
+      const uint32_t first = std::min<uint32_t>(entry.firstChild, static_cast<uint32_t>(plan.entries.size()));
+      const uint32_t end =
+          first + std::min<uint32_t>(entry.childCount, static_cast<uint32_t>(plan.entries.size()) - first);
+      entry.firstChild = keptBefore[first];
+      entry.childCount = keptBefore[end] - keptBefore[first];
+    }
+    kept.entries.push_back(entry);
+    kept.sources.push_back(plan.sources[i]);
+  }
+  // The contents of removed entries stay unused; kept sources keep their slots.
+  kept.newContents = std::move(plan.newContents);
+  plan = std::move(kept);
+}
+
 bool ReadExactly(std::FILE* in, uint8_t* bytes, size_t length) {
   return std::fread(bytes, 1, length, in) == length;
 }
 
 }  // namespace
 
-bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error) {
+bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error,
+                 std::vector<std::string>* salvaged) {
   uint8_t headerBytes[kHeaderSize];
   if (fileLength < kHeaderSize) {
     error = DescribeVerifyProblem({VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, fileLength});
@@ -105,23 +137,23 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
   plan = EditPlan{};
   plan.header = DecodeHeader(headerBytes);
   if (CheckDirectoryFit(fileLength, plan.header.entryCount) != DirectoryFit::kFits) {
-    error = DescribeVerifyProblem(
-        {VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount), fileLength});
+    VerifyProblem problem{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount),
+                          fileLength};
+    FindArchiveProblem(headerBytes, problem);
+    error = DescribeVerifyProblem(problem);
     return false;
   }
-  std::vector<uint8_t> directory(size_t{kEntrySize} * plan.header.entryCount);
-  if (!ReadExactly(in, directory.data(), directory.size())) {
+  plan.oldHead.assign(headerBytes, headerBytes + kHeaderSize);
+  plan.oldHead.resize(DirectoryEnd(plan.header.entryCount));
+  if (!ReadExactly(in, plan.oldHead.data() + kHeaderSize, plan.oldHead.size() - kHeaderSize)) {
     error = "cannot read the directory";
     return false;
   }
-  plan.entries = DecodeEntries(directory);
+  plan.entries = DecodeEntries(std::span(plan.oldHead).subspan(kHeaderSize));
   if (plan.entries.empty() || !IsDirectory(plan.entries[0])) {
-    error = "entry 00000000: not the root directory";
-    return false;
-  }
-  const std::vector<PackProblem> problems = FindDirectoryProblems(plan.entries, fileLength);
-  if (!problems.empty()) {
-    error = DescribeProblem(problems.front());
+    VerifyProblem archive;
+    error = FindArchiveProblem(headerBytes, archive) ? DescribeVerifyProblem(archive)
+                                                     : "entry 00000000: not the root directory";
     return false;
   }
   plan.sources.resize(plan.entries.size());
@@ -130,17 +162,42 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
     if (!IsDirectory(entry))
       plan.sources[i] = {.oldOffset = entry.dataOffset, .length = BytesReadFrom(entry)};
   }
+  const std::vector<VerifyProblem> problems = FindMountProblems(plan.oldHead, fileLength);
+  if (problems.empty()) return true;
+  if (salvaged == nullptr) {
+    error = "damaged: " + DescribeVerifyProblem(problems.front());
+    if (problems.size() > 1) error += ", and " + std::to_string(problems.size() - 1) + " more";
+    return false;
+  }
+  std::vector<bool> dropped(plan.entries.size(), false);
+  for (const VerifyProblem& problem : problems) {
+    char where[24];
+    std::snprintf(where, sizeof where, "entry %08" PRIx32, problem.entryIndex);
+    if (problem.kind == VerifyProblemKind::kDirectoryCrcMismatch) {
+      salvaged->push_back("directoryCrc did not match: the directory is kept as it stands, with a new CRC");
+    } else if (problem.kind == VerifyProblemKind::kChildRangeOutside) {
+      PackEntry& directory = plan.entries[problem.entryIndex];
+      const auto count = static_cast<uint32_t>(plan.entries.size());
+      directory.firstChild = std::min(directory.firstChild, count);
+      directory.childCount = count - directory.firstChild;
+      salvaged->push_back(std::string(where) + ": child range cut at the end of the directory");
+    } else if (problem.kind == VerifyProblemKind::kDataRangeOutside) {
+      dropped[problem.entryIndex] = true;
+      salvaged->push_back(std::string(where) + ": dropped, its data range passes the end of the pack");
+    }
+  }
+  RemoveMarked(plan, dropped);
   return true;
 }
 
 bool PlanReplace(EditPlan& plan, std::string_view path, std::vector<uint8_t> contents, std::string& error) {
   const uint32_t index = FindEntry(plan.entries, LowerPath(path));
   if (index == kNoEntry || LowerPath(path).empty()) {
-    error = "no file " + std::string(path) + " in the pack";
+    error = "no file " + Windows1252ToUtf8(path) + " in the pack";
     return false;
   }
   if (IsDirectory(plan.entries[index])) {
-    error = std::string(path) + " is a directory in the pack";
+    error = Windows1252ToUtf8(path) + " is a directory in the pack";
     return false;
   }
   const bool compress = EntryKind(plan.entries[index]) == kKindCompressed;
@@ -156,13 +213,13 @@ bool PlanAdd(EditPlan& plan, std::string_view path, std::vector<uint8_t> content
     const size_t separator = lower.find('/', start);
     const std::string_view component = std::string_view(lower).substr(start, separator - start);
     if (component.empty() || component == "." || component == "..") {
-      error = "cannot add " + std::string(path) + ": empty, '.' or '..' name component";
+      error = "cannot add " + Windows1252ToUtf8(path) + ": empty, '.' or '..' name component";
       return false;
     }
     const uint32_t found = ScanChildren(plan.entries, plan.entries[current], NameCrc(component));
     const bool last = separator == std::string::npos;
     if (found != kNoEntry && (last || !IsDirectory(plan.entries[found]))) {
-      error = "cannot add " + std::string(path) + ": " + std::string(path).substr(0, separator) +
+      error = "cannot add " + Windows1252ToUtf8(path) + ": " + Windows1252ToUtf8(path.substr(0, separator)) +
               " is already in the pack";
       return false;
     }
@@ -186,35 +243,22 @@ bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error) {
   const std::string lower = LowerPath(path);
   const uint32_t index = lower.empty() ? kNoEntry : FindEntry(plan.entries, lower);
   if (index == kNoEntry) {
-    error = "no entry " + std::string(path) + " in the pack";
+    error = "no entry " + Windows1252ToUtf8(path) + " in the pack";
     return false;
   }
   std::vector<bool> removed(plan.entries.size(), false);
   MarkSubtree(plan.entries, index, removed);
-  // keptBefore[i]: the new index of old index i (or of the next kept entry).
-  std::vector<uint32_t> keptBefore(plan.entries.size() + 1, 0);
-  for (size_t i = 0; i < plan.entries.size(); ++i) keptBefore[i + 1] = keptBefore[i] + (removed[i] ? 0 : 1);
-  EditPlan kept;
-  kept.header = plan.header;
-  for (size_t i = 0; i < plan.entries.size(); ++i) {
-    if (removed[i]) continue;
-    PackEntry entry = plan.entries[i];
-    if (IsDirectory(entry)) {
-      const uint32_t first = std::min<uint32_t>(entry.firstChild, static_cast<uint32_t>(plan.entries.size()));
-      const uint32_t end =
-          first + std::min<uint32_t>(entry.childCount, static_cast<uint32_t>(plan.entries.size()) - first);
-      entry.firstChild = keptBefore[first];
-      entry.childCount = keptBefore[end] - keptBefore[first];
-    }
-    kept.entries.push_back(entry);
-    kept.sources.push_back(plan.sources[i]);
-  }
-  if (plan.newEntry != kNoEntry && !removed[plan.newEntry]) {
-    kept.newEntry = keptBefore[plan.newEntry];
-    kept.newContents = std::move(plan.newContents);
-  }
-  plan = std::move(kept);
+  RemoveMarked(plan, removed);
   return true;
+}
+
+void PlanRemoveEntries(EditPlan& plan, const std::vector<bool>& removed) {
+  std::vector<bool> subtrees(plan.entries.size(), false);
+  // The root stays, whatever is marked.
+  for (uint32_t i = 1; i < plan.entries.size() && i < removed.size(); ++i) {
+    if (removed[i]) MarkSubtree(plan.entries, i, subtrees);
+  }
+  RemoveMarked(plan, subtrees);
 }
 
 bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error,
@@ -222,33 +266,34 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
   // Lay out the data in entry order; a range that several entries share is
   // written once.
   std::vector<PackEntry> entries = plan.entries;
-  struct Copy {
-    uint64_t oldOffset;
-    uint64_t newOffset;
+  // One piece of the data area: bytes copied from the old pack, or one of the
+  // plan's new contents.
+  struct Piece {
+    bool fromOldPack;
+    uint64_t oldOffset;  // or the index of the new contents
     uint64_t length;
   };
-  std::vector<Copy> copies;
+  std::vector<Piece> pieces;
   std::map<std::pair<uint64_t, uint32_t>, uint64_t> placed;
   uint64_t end = DirectoryEnd(static_cast<uint32_t>(entries.size()));
-  uint64_t newContentsOffset = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (IsDirectory(entries[i])) continue;
     const EntrySource& source = plan.sources[i];
     uint64_t offset = end;
     if (!source.fromOldPack) {
-      newContentsOffset = end;
-      end += plan.newContents.size();
+      const uint64_t length = plan.newContents[source.newContents].size();
+      pieces.push_back({false, source.newContents, length});
+      end += length;
     } else if (source.length > 0) {
       const auto [at, inserted] = placed.try_emplace({source.oldOffset, source.length}, end);
       offset = at->second;
       if (inserted) {
         // Ranges that neighbour each other in both packs become one copy.
-        Copy* last = copies.empty() ? nullptr : &copies.back();
-        if (last != nullptr && last->oldOffset + last->length == source.oldOffset &&
-            last->newOffset + last->length == end)
+        Piece* last = pieces.empty() || !pieces.back().fromOldPack ? nullptr : &pieces.back();
+        if (last != nullptr && last->oldOffset + last->length == source.oldOffset && offset == end)
           last->length += source.length;
         else
-          copies.push_back({source.oldOffset, end, source.length});
+          pieces.push_back({true, source.oldOffset, source.length});
         end += source.length;
       }
     }
@@ -273,24 +318,17 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
 
   // The copies and the new contents, in the order laid out above.
   std::vector<uint8_t> buffer;  // made by the first copy that goes through a buffer
-  uint64_t written = head.size();
-  size_t nextCopy = 0;
-  bool newContentsWritten = plan.newEntry == kNoEntry;
-  while (written < end) {
-    if (!newContentsWritten && written == newContentsOffset) {
-      // An empty file has no bytes to write (and its vector no storage to hand to fwrite).
-      if (!plan.newContents.empty() &&
-          std::fwrite(plan.newContents.data(), 1, plan.newContents.size(), out) != plan.newContents.size()) {
-        error = "cannot write the new contents";
-        return false;
-      }
-      written += plan.newContents.size();
-      newContentsWritten = true;
+  for (const Piece& piece : pieces) {
+    if (piece.fromOldPack) {
+      if (!CopyStreamRange(in, piece.oldOffset, out, piece.length, buffer, error, advance)) return false;
       continue;
     }
-    const Copy& copy = copies[nextCopy++];
-    if (!CopyStreamRange(in, copy.oldOffset, out, copy.length, buffer, error, advance)) return false;
-    written += copy.length;
+    const std::vector<uint8_t>& contents = plan.newContents[piece.oldOffset];
+    // An empty file has no bytes to write (and its vector no storage to hand to fwrite).
+    if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), out) != contents.size()) {
+      error = "cannot write the new contents";
+      return false;
+    }
   }
   return true;
 }

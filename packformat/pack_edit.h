@@ -1,5 +1,6 @@
 // Editing an existing pack into a new one with no unreferenced bytes: compact,
-// replace one file's contents, add a file, remove an entry.
+// replace files' contents, add files, remove entries, any number of them in
+// one plan.
 //
 // An edit is planned on the directory alone (EditPlan), then written in one
 // pass: header, directory, and every file's bytes in entry order, copied from
@@ -23,24 +24,34 @@ namespace packformat {
 
 // Where one entry's stored bytes come from in the new pack.
 struct EntrySource {
-  bool fromOldPack = true;  // copied from the old pack; else the plan's newContents
-  uint64_t oldOffset = 0;   // in the old pack
-  uint32_t length = 0;      // bytes to copy (BytesReadFrom the old entry)
+  bool fromOldPack = true;   // copied from the old pack; else one of the plan's newContents
+  uint64_t oldOffset = 0;    // in the old pack
+  uint32_t length = 0;       // bytes to copy (BytesReadFrom the old entry)
+  uint32_t newContents = 0;  // which of the plan's newContents, when not from the old pack
 };
 
 struct EditPlan {
   PackHeader header{};
   std::vector<PackEntry> entries;
   std::vector<EntrySource> sources;  // one per entry; unused for directories
-  uint32_t newEntry = kNoEntry;      // the entry whose bytes are newContents, if any
-  std::vector<uint8_t> newContents;  // stored bytes: compressed when the entry is
+  // Stored bytes of the entries given new contents (compressed when the entry
+  // is); an entry's source names its own.
+  std::vector<std::vector<uint8_t>> newContents;
+  std::vector<uint8_t> oldHead;  // the old pack's header and directory bytes, as read
 };
 
 // Reads header and directory of the pack open in `in` (of length fileLength)
 // and plans a compact: the same entries, their bytes copied. Fails with one
-// line, worded as verify words it, when the pack's header, directory, child
-// ranges or data ranges do not fit, or entry 0 is not a directory.
-bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error);
+// line, worded as verify words it, when the pack's header or directory does
+// not fit, entry 0 is not a directory, or the pack fails another check of the
+// game's mount (directoryCrc, child ranges, data ranges). With salvaged given,
+// those last are salvaged instead: the directory as it stands gets a new CRC,
+// a child range is cut at the end of the directory, a file whose data range
+// passes the end of the pack is dropped; salvaged gets one line for each.
+// Without it, the error for those reads "damaged: <first problem>[, and N
+// more]".
+bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error,
+                 std::vector<std::string>* salvaged = nullptr);
 
 // Gives the file at path (Windows-1252 bytes, '/' separated, any A-Z case)
 // new contents, keeping every index. When the file was compressed, the new
@@ -56,6 +67,10 @@ bool PlanAdd(EditPlan& plan, std::string_view path, std::vector<uint8_t> content
 // Removes the entry at path, with everything below it when it is a
 // directory. Entries after it move down.
 bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error);
+
+// Removes every entry marked in removed (one flag per plan entry), with
+// everything below the marked directories. Entries after them move down.
+void PlanRemoveEntries(EditPlan& plan, const std::vector<bool>& removed);
 
 // Writes the planned pack to out, reading copied bytes from in. Data offsets
 // and directoryCrc are set here; fails with one line when reading or writing

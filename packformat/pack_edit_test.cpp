@@ -262,27 +262,81 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
   PackEntry sky = EntryAt(pastEnd, 6);
   sky.dataOffset = static_cast<uint32_t>(base.size());
   SetEntryAt(pastEnd, 6, sky);
+  RefreshDirectoryCrc(pastEnd);
   Bytes rootIsFile = base;
   PackEntry root = EntryAt(rootIsFile, 0);
   root.flags = 0;
   SetEntryAt(rootIsFile, 0, root);
+  RefreshDirectoryCrc(rootIsFile);
+  // One bit of a nameCrc: the game no longer mounts the pack.
+  Bytes nameBitFlipped = base;
+  nameBitFlipped[kHeaderSize + kEntrySize * 3] ^= 0x01;
+  Bytes childrenPastEnd = base;
+  PackEntry folder = EntryAt(childrenPastEnd, 0);
+  folder.childCount = 100;
+  SetEntryAt(childrenPastEnd, 0, folder);
+  RefreshDirectoryCrc(childrenPastEnd);
+  Bytes pastEndAndStaleCrc = pastEnd;
+  pastEndAndStaleCrc[kHeaderSize + 1] ^= 0x01;  // the root's nameCrc, read by nobody but the CRC
+  const uint32_t stored = HeaderOf(base).directoryCrc;
+  char crcMessage[96];
+  std::snprintf(crcMessage, sizeof crcMessage,
+                "damaged: header: directoryCrc is %08X, the directory's CRC-32 is %08X", stored,
+                Crc32(nameBitFlipped.data() + kHeaderSize, kEntrySize * HeaderOf(base).entryCount));
   const struct {
     Bytes pack;
     const char* message;
   } cases[] = {
+      // message nullptr: the stale CRC and one more problem
       {Text("not a pack"), "header: the pack is 10 bytes, shorter than the header"},
       {Bytes(base.begin(), base.begin() + 40), "header: the directory needs 184 bytes, the pack has 40"},
-      {pastEnd, "entry 00000006: data range passes the end of the pack"},
+      {pastEnd, "damaged: entry 00000006: data range passes the end of the pack"},
       {rootIsFile, "entry 00000000: not the root directory"},
+      {nameBitFlipped, crcMessage},
+      {childrenPastEnd, "damaged: entry 00000000: child range passes the end of the directory"},
+      {pastEndAndStaleCrc, nullptr},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_TRUE(Edit(
                     c.pack, [](EditPlan&, std::string&) { return true; }, error)
                     .empty())
-        << c.message;
-    EXPECT_EQ(error, c.message);
+        << error;
+    if (c.message != nullptr) {
+      EXPECT_EQ(error, c.message);
+    } else {
+      EXPECT_TRUE(error.starts_with("damaged: header: directoryCrc is ") && error.ends_with(", and 1 more"))
+          << error;
+    }
   }
+}
+
+// Salvage: what the game would refuse becomes a sound pack of what is left,
+// each change said in one line.
+TEST(CompactTest, SalvagesADamagedPackSayingWhatItDropped) {
+  const Bytes base = BasePack();
+  Bytes damaged = base;
+  PackEntry sky = EntryAt(damaged, 6);
+  sky.dataOffset = static_cast<uint32_t>(base.size());
+  SetEntryAt(damaged, 6, sky);  // the CRC is left stale too
+  std::FILE* in = TempWith(damaged);
+  std::FILE* out = std::tmpfile();
+  EditPlan plan;
+  std::string error;
+  std::vector<std::string> salvaged;
+  ASSERT_TRUE(PlanCompact(in, damaged.size(), plan, error, &salvaged)) << error;
+  ASSERT_TRUE(WriteEditedPack(plan, in, out, error)) << error;
+  const Bytes result = ReadWholeStream(out);
+  std::fclose(in);
+  std::fclose(out);
+  EXPECT_EQ(salvaged, (std::vector<std::string>{
+                          "directoryCrc did not match: the directory is kept as it stands, with a new CRC",
+                          "entry 00000006: dropped, its data range passes the end of the pack"}));
+  const VerifyReport report = VerifyPack(result);
+  EXPECT_TRUE(report.problems.empty()) << DescribeVerifyProblem(report.problems.front());
+  EXPECT_EQ(DecodeDirectory(result).size(), DecodeDirectory(base).size() - 1);
+  EXPECT_EQ(FindEntry(DecodeDirectory(result), "textures/sky.tga"), kNoEntry);
+  EXPECT_EQ(ContentsOf(result, "textures/floor.bmp"), ContentsOf(base, "textures/floor.bmp"));
 }
 
 }  // namespace

@@ -13,7 +13,15 @@
 namespace packformat {
 namespace {
 
-std::string KindName(uint32_t kind) {
+std::string FormatHex(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08" PRIx32, value);
+  return text;
+}
+
+}  // namespace
+
+std::string EntryKindName(uint32_t kind) {
   switch (kind) {
     case kKindStored:
       return "file";
@@ -27,14 +35,6 @@ std::string KindName(uint32_t kind) {
   return text;
 }
 
-std::string FormatHex(uint32_t value) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%08" PRIx32, value);
-  return text;
-}
-
-}  // namespace
-
 std::vector<std::string> ParseNameList(std::string_view text) {
   std::vector<std::string> paths;
   while (!text.empty()) {
@@ -42,11 +42,9 @@ std::vector<std::string> ParseNameList(std::string_view text) {
     std::string_view line = text.substr(0, newline);
     text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (paths.empty() && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     while (!line.empty() && (line.front() == '/' || line.front() == '\\')) line.remove_prefix(1);
     if (line.empty()) continue;
-    std::string path;
-    if (!Utf8ToWindows1252(line, path)) path.assign(line);
+    std::string path(line);
     for (char& c : path) {
       if (c == '\\') c = '/';
     }
@@ -126,8 +124,8 @@ std::string ListingLine(const ListingRow& row) {
   }
   char text[192];
   std::snprintf(text, sizeof text, "%08" PRIx32 "  %-12s  %-5s  %s  %08" PRIX32 "  %-8s  %-8s ", row.index,
-                row.numberedFile.c_str(), KindName(EntryKind(entry)).c_str(), sizes, entry.nameCrc, dataSum,
-                row.contents.c_str());
+                row.numberedFile.c_str(), EntryKindName(EntryKind(entry)).c_str(), sizes, entry.nameCrc,
+                dataSum, row.contents.c_str());
   std::string line = std::string(text) + row.path;
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;

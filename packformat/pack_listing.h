@@ -13,17 +13,20 @@
 
 namespace packformat {
 
-// The paths of a name list: one per line, relative to the pack's root, with
-// '\' read as '/'. A UTF-8 byte order mark, a leading '/', a trailing CR and
-// blank lines are dropped. Lines are UTF-8 and come back as the Windows-1252
-// bytes names are hashed as; a line that is not UTF-8 is taken as
-// Windows-1252 bytes already.
+// The paths of a name list already decoded to Windows-1252 (DecodeNamesFile
+// reads a names file into one): one per line, relative to the pack's root,
+// with '\' read as '/'. A leading '/', a trailing CR and blank lines are
+// dropped.
 std::vector<std::string> ParseNameList(std::string_view text);
 
 // The name pakmill /E gives the entry's data file: the index as eight
 // lower-case hex digits and ".dat" ("0000001a.dat"); empty for an entry of
 // kind 4, which pakmill skips.
 std::string NumberedFileName(uint32_t index, const PackEntry& entry);
+
+// The word a listing shows for an entry's kind: "file" (stored), "lzo"
+// (compressed), "dir", or '?' and the kind's hex digits for any other value.
+std::string EntryKindName(uint32_t kind);
 
 // One entry of a listing.
 struct ListingRow {

@@ -25,8 +25,8 @@ TEST(ParseNameListTest, OnePathPerLine) {
       {"a.txt", {"a.txt"}},
       {"a.txt\nb/c.txt\n", {"a.txt", "b/c.txt"}},
       {"Textures\\Sky.tga\r\n\r\n\nmaps\\\r\n", {"Textures/Sky.tga", "maps/"}},
-      {"\xEF\xBB\xBF/art/sky.tga\n\\readme.txt", {"art/sky.tga", "readme.txt"}},
-      {"\xc3\xa9.txt\n\xe9.txt\n", {"\xe9.txt", "\xe9.txt"}},  // UTF-8, or Windows-1252 as it is
+      {"/art/sky.tga\n\\readme.txt", {"art/sky.tga", "readme.txt"}},
+      {"\xe9.txt\n", {"\xe9.txt"}},  // Windows-1252 as it is
   };
   for (const NameListCase& c : cases) EXPECT_EQ(ParseNameList(c.text), c.paths) << c.text;
 }
@@ -120,7 +120,7 @@ TEST(ListingRowsTest, SniffsContentsAndShowsNamesAsUtf8) {
   std::vector<uint8_t> pack;
   std::string error;
   ASSERT_TRUE(BuildPack(items, {}, pack, error)) << error;
-  const std::vector<ListingRow> rows = ListingRows(pack, ParseNameList("\xc3\xa9t\xc3\xa9.txt\n"));
+  const std::vector<ListingRow> rows = ListingRows(pack, ParseNameList("\xe9t\xe9.txt\n"));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/");
   EXPECT_EQ(rows[1].contents, "unknown");

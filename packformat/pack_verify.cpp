@@ -8,6 +8,7 @@
 #include <set>
 
 #include "packformat/checksums.h"
+#include "packformat/content_kind.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
 
@@ -149,37 +150,56 @@ std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack) {
   return DecodeEntries(pack.subspan(kHeaderSize, static_cast<size_t>(count * kEntrySize)));
 }
 
+bool FindArchiveProblem(std::span<const uint8_t> firstBytes, VerifyProblem& problem) {
+  const ArchiveKind archive = SniffArchive(firstBytes);
+  if (archive == ArchiveKind::kNone) return false;
+  problem = {VerifyProblemKind::kForeignArchive, 0, 0, static_cast<uint64_t>(archive)};
+  return true;
+}
+
 bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem) {
   const uint32_t entryCount = pack.size() >= kHeaderSize ? DecodeHeader(pack.data()).entryCount : 0;
   switch (CheckDirectoryFit(pack.size(), entryCount)) {
     case DirectoryFit::kHeaderTooShort:
       problem = {VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, pack.size()};
-      return true;
+      break;
     case DirectoryFit::kDirectoryTooShort:
       problem = {VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), pack.size()};
-      return true;
-    case DirectoryFit::kFits:
       break;
+    case DirectoryFit::kFits:
+      // An archive whose first bytes happen to fit as a header has no root.
+      if (entryCount != 0 && IsDirectory(DecodeEntry(pack.data() + kHeaderSize))) return false;
+      return FindArchiveProblem(pack.first(kHeaderSize), problem);
   }
-  return false;
+  // An archive given by mistake is named, not measured as a pack.
+  FindArchiveProblem(pack.first(std::min<size_t>(pack.size(), kHeaderSize)), problem);
+  return true;
 }
 
-VerifyReport VerifyPack(std::span<const uint8_t> pack) {
+VerifyReport VerifyPack(std::span<const uint8_t> pack,
+                        const std::function<void(const PackEntry&)>& entryDone) {
   VerifyReport report;
   report.summary.packBytes = pack.size();
   std::vector<VerifyProblem>& problems = report.problems;
   const uint32_t entryCount = pack.size() >= kHeaderSize ? DecodeHeader(pack.data()).entryCount : 0;
   report.summary.entryCount = entryCount;
   VerifyProblem headerProblem;
-  if (FindHeaderProblem(pack, headerProblem)) {
+  const bool headerProblemFound = FindHeaderProblem(pack, headerProblem);
+  if (headerProblemFound && headerProblem.kind == VerifyProblemKind::kForeignArchive) {
+    report.summary.entryCount = 0;
+  } else if (pack.size() >= kHeaderSize) {
+    const PackHeader header = DecodeHeader(pack.data());
+    report.headerRead = true;
+    report.word0 = header.word0;
+    report.word1 = header.word1;
+    report.foreignMark = header.word0 != kWriterMarkWord0 || header.word1 != kWriterMarkWord1;
+  }
+  if (headerProblemFound) {
     problems.push_back(headerProblem);
     return report;
   }
 
   const PackHeader header = DecodeHeader(pack.data());
-  report.word0 = header.word0;
-  report.word1 = header.word1;
-  report.foreignMark = header.word0 != kWriterMarkWord0 || header.word1 != kWriterMarkWord1;
   const uint32_t crc = Crc32(pack.data() + kHeaderSize, uint64_t{kEntrySize} * entryCount);
   if (crc != header.directoryCrc) {
     problems.push_back({VerifyProblemKind::kDirectoryCrcMismatch, 0, header.directoryCrc, crc});
@@ -203,11 +223,18 @@ VerifyReport VerifyPack(std::span<const uint8_t> pack) {
   for (uint32_t i = 0; i < entries.size(); ++i) {
     CountEntry(entries[i], report.summary);
     CheckEntry(pack, i, entries[i], dataInside[i], buffer, problems);
+    if (entryDone) entryDone(entries[i]);
   }
   // Header problems first, then by entry; within an entry, in the order found.
   std::stable_sort(problems.begin(), problems.end(), [](const VerifyProblem& a, const VerifyProblem& b) {
     return a.entryIndex < b.entryIndex;
   });
+  VerifyProblem archiveProblem;
+  if (!problems.empty() && FindArchiveProblem(pack.first(kHeaderSize), archiveProblem)) {
+    report = VerifyReport{};
+    report.summary.packBytes = pack.size();
+    report.problems = {archiveProblem};
+  }
   return report;
 }
 
@@ -218,6 +245,10 @@ std::string DescribeVerifyProblem(const VerifyProblem& problem) {
     return DescribeProblem(
         {children ? PackProblemKind::kChildRangeOutside : PackProblemKind::kDataRangeOutside,
          problem.entryIndex});
+  }
+  if (problem.kind == Kind::kForeignArchive) {
+    return std::string("this is a ") + ArchiveKindName(static_cast<ArchiveKind>(problem.found)) +
+           " archive, not a pack";
   }
   const unsigned long long expected = problem.expected;
   const unsigned long long found = problem.found;
@@ -267,9 +298,47 @@ std::string DescribeVerifyProblem(const VerifyProblem& problem) {
       break;
     case Kind::kChildRangeOutside:
     case Kind::kDataRangeOutside:
+    case Kind::kForeignArchive:
       break;
   }
   return text;
+}
+
+std::vector<VerifyProblem> FindMountProblems(std::span<const uint8_t> head, uint64_t fileLength) {
+  std::vector<VerifyProblem> problems;
+  const uint32_t entryCount = head.size() >= kHeaderSize ? DecodeHeader(head.data()).entryCount : 0;
+  switch (CheckDirectoryFit(fileLength, entryCount)) {
+    case DirectoryFit::kHeaderTooShort:
+      return {{VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, fileLength}};
+    case DirectoryFit::kDirectoryTooShort:
+      return {{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), fileLength}};
+    case DirectoryFit::kFits:
+      break;
+  }
+  if (head.size() < DirectoryEnd(entryCount))
+    return {{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), head.size()}};
+  const uint32_t crc = Crc32(head.data() + kHeaderSize, uint64_t{kEntrySize} * entryCount);
+  const uint32_t stored = DecodeHeader(head.data()).directoryCrc;
+  if (crc != stored) problems.push_back({VerifyProblemKind::kDirectoryCrcMismatch, 0, stored, crc});
+  const std::vector<PackEntry> entries =
+      DecodeEntries(head.subspan(kHeaderSize, size_t{kEntrySize} * entryCount));
+  if (entries.empty() || !IsDirectory(entries[0]))
+    problems.push_back({VerifyProblemKind::kNoRootDirectory, 0, 0, 0});
+  for (const PackProblem& range : FindDirectoryProblems(entries, fileLength)) {
+    const bool children = range.kind == PackProblemKind::kChildRangeOutside;
+    problems.push_back(
+        {children ? VerifyProblemKind::kChildRangeOutside : VerifyProblemKind::kDataRangeOutside,
+         range.entryIndex, 0, 0});
+  }
+  return problems;
+}
+
+std::string DescribeDamage(const std::string& pack, std::span<const VerifyProblem> problems) {
+  std::string line =
+      pack + " is damaged: " + (problems.empty() ? "" : DescribeVerifyProblem(problems.front()));
+  if (problems.size() > 1)
+    line += ", and " + std::to_string(problems.size() - 1) + " more (see pakforge verify)";
+  return line;
 }
 
 uint64_t CountDeadBytes(uint64_t packLength, std::span<const PackEntry> entries) {

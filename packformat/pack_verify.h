@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ enum class VerifyProblemKind {
   kStreamUndecodable,        // compressed file; expected: unpackedSize (the decoder's room)
   kDecodedLengthMismatch,    // compressed file; expected: unpackedSize; found: bytes decoded
   kDecodeBufferUnavailable,  // expected: the bytes the decoder needed but could not get
+  kForeignArchive,           // found: the ArchiveKind whose signature the file begins with
 };
 
 struct VerifyProblem {
@@ -57,22 +59,45 @@ struct VerifyReport {
   // Words 0 and 1 are not kWriterMarkWord0 and kWriterMarkWord1: not a
   // problem (nothing reads them), but reported.
   bool foreignMark = false;
+  // The header was read as a pack's: false when the file is too short for it
+  // or is another kind of archive (word0, word1 and foreignMark then mean nothing).
+  bool headerRead = false;
   std::vector<VerifyProblem> problems;  // empty for a sound pack, in entry order
 };
+
+// A file that fails the pack's checks and begins with an archive's signature
+// is that archive: kForeignArchive, and false otherwise.
+bool FindArchiveProblem(std::span<const uint8_t> firstBytes, VerifyProblem& problem);
 
 // Checks the header and directory against the image's length, directoryCrc,
 // each entry's kind, child range, data range and sizes, that no directory
 // reached from the root lists the root or an ancestor, each file's dataSum,
-// and that each compressed file decodes to exactly unpackedSize bytes.
-VerifyReport VerifyPack(std::span<const uint8_t> pack);
+// and that each compressed file decodes to exactly unpackedSize bytes. A file
+// with problems that begins with an archive's signature has the one problem
+// kForeignArchive. entryDone, when given, hears of each entry once its bytes
+// are checked (a mapped reader gives their pages back).
+VerifyReport VerifyPack(std::span<const uint8_t> pack,
+                        const std::function<void(const PackEntry& entry)>& entryDone = {});
 
 // kHeaderTooShort or kDirectoryTooShort when the image cannot hold its header
-// or its whole directory; false when both fit.
+// or its whole directory, kForeignArchive instead when it then begins with
+// the signature of an archive format; false when both fit.
 bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem);
 
 // The directory entries that lie wholly inside the image: all entryCount of
 // them for a sound pack, fewer when the image is cut short.
 std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack);
+
+// The checks the game's mount makes, on the pack's first bytes (head: at
+// least header and directory when the file holds them) and its real length:
+// the header and directory fit, directoryCrc, a root directory, child ranges
+// and data ranges. Empty when the game would mount the pack. Reads nothing
+// outside head.
+std::vector<VerifyProblem> FindMountProblems(std::span<const uint8_t> head, uint64_t fileLength);
+
+// "<pack> is damaged: <first problem>" with ", and N more" when there are
+// more: the one line the tools print about a pack the game would refuse.
+std::string DescribeDamage(const std::string& pack, std::span<const VerifyProblem> problems);
 
 // One line for a problem, without a trailing newline.
 std::string DescribeVerifyProblem(const VerifyProblem& problem);

@@ -20,7 +20,7 @@ std::string Utf8Text(const std::filesystem::path& path) { return Utf8Text(path.u
 struct TreeNode {
   std::string name;  // as given; nameCrc lower-cases it
   bool isDirectory = true;
-  const std::vector<uint8_t>* contents = nullptr;
+  size_t item = 0;                                            // a file's index in the items
   std::map<std::string, std::unique_ptr<TreeNode>> children;  // keyed by lower-cased name
 };
 
@@ -37,7 +37,7 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
   return parts;
 }
 
-bool InsertItem(TreeNode& root, const PackItem& item, std::string& error) {
+bool InsertItem(TreeNode& root, const PackItem& item, size_t index, std::string& error) {
   TreeNode* node = &root;
   const std::vector<std::string_view> parts = SplitPath(item.path);
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -57,7 +57,7 @@ bool InsertItem(TreeNode& root, const PackItem& item, std::string& error) {
       error = "'" + Windows1252ToUtf8(item.path) + "' clashes with another item of the same name";
       return false;
     }
-    if (last && !item.isDirectory) slot->contents = &item.contents;
+    if (last && !item.isDirectory) slot->item = index;
     node = slot.get();
   }
   return true;
@@ -65,11 +65,11 @@ bool InsertItem(TreeNode& root, const PackItem& item, std::string& error) {
 
 }  // namespace
 
-bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options,
-               std::vector<uint8_t>& pack, std::string& error) {
+bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesystem::path> sources,
+               const PackBuildOptions& options, PackSink& sink, std::string& error) {
   TreeNode root;
-  for (const PackItem& item : items) {
-    if (!InsertItem(root, item, error)) return false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!InsertItem(root, items[i], i, error)) return false;
   }
 
   // Breadth-first numbering: a directory's children take consecutive indices.
@@ -88,58 +88,84 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
     entries.resize(order.size());
   }
 
-  const uint64_t directoryEnd = DirectoryEnd(static_cast<uint32_t>(entries.size()));
-  std::vector<std::vector<uint8_t>> compressed(entries.size());
-  uint64_t offset = directoryEnd;
+  // Header and directory first as zeros, then each file's stored bytes in
+  // entry order, read (and compressed) one file at a time; the directory is
+  // known once every file is stored, and is written over the zeros.
+  std::vector<uint8_t> head(DirectoryEnd(static_cast<uint32_t>(entries.size())), 0);
+  if (!sink.Append(head)) {
+    error = "cannot write the directory";
+    return false;
+  }
+  uint64_t offset = head.size();
+  std::vector<uint8_t> loaded;
+  std::vector<uint8_t> compressed;
   for (size_t i = 0; i < order.size(); ++i) {
     const TreeNode* node = order[i];
     if (node->isDirectory) continue;
-    const std::vector<uint8_t>& contents = *node->contents;
+    std::span<const uint8_t> contents = items[node->item].contents;
+    if (!sources.empty()) {
+      if (!ReadFileBytes(sources[node->item], loaded, error)) return false;
+      contents = loaded;
+    }
     if (contents.size() > UINT32_MAX) {
       error = "'" + Windows1252ToUtf8(node->name) + "' is 4 GiB or more";
       return false;
     }
     PackEntry& entry = entries[i];
     entry.unpackedSize = static_cast<uint32_t>(contents.size());
-    const uint8_t* stored = contents.data();
-    size_t storedSize = contents.size();
+    std::span<const uint8_t> stored = contents;
     if (options.compress && !contents.empty()) {
-      compressed[i] = Lzo1x1Compress(contents.data(), contents.size());
-      if (!compressed[i].empty() && compressed[i].size() < contents.size() &&
-          compressed[i].size() <= InPlaceCapacity(entry.unpackedSize)) {
+      compressed = Lzo1x1Compress(contents.data(), contents.size());
+      if (!compressed.empty() && compressed.size() < contents.size() &&
+          compressed.size() <= InPlaceCapacity(entry.unpackedSize)) {
         entry.flags = kFlagCompressed;
-        stored = compressed[i].data();
-        storedSize = compressed[i].size();
-      } else {
-        compressed[i].clear();
+        stored = compressed;
       }
     }
-    entry.storedSize = static_cast<uint32_t>(storedSize);
-    entry.dataSum = Summ(stored, storedSize);
-    if (offset > UINT32_MAX) {
+    entry.storedSize = static_cast<uint32_t>(stored.size());
+    entry.dataSum = Summ(stored.data(), stored.size());
+    if (offset > UINT32_MAX || offset + stored.size() > uint64_t{UINT32_MAX} + 1) {
       error = "the pack would pass 4 GiB";
       return false;
     }
     entry.dataOffset = static_cast<uint32_t>(offset);
-    offset += storedSize;
-  }
-  if (offset > uint64_t{UINT32_MAX} + 1) {
-    error = "the pack would pass 4 GiB";
-    return false;
+    offset += stored.size();
+    if (!stored.empty() && !sink.Append(stored)) {
+      error = "cannot write the stored bytes of '" + Windows1252ToUtf8(items[node->item].path) + "'";
+      return false;
+    }
   }
 
-  pack.assign(offset, 0);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    EncodeEntry(entries[i], pack.data() + kHeaderSize + kEntrySize * i);
-    const TreeNode* node = order[i];
-    if (node->isDirectory || entries[i].storedSize == 0) continue;
-    const uint8_t* stored = compressed[i].empty() ? node->contents->data() : compressed[i].data();
-    std::copy_n(stored, entries[i].storedSize, pack.data() + entries[i].dataOffset);
+  for (size_t i = 0; i < entries.size(); ++i)
+    EncodeEntry(entries[i], head.data() + kHeaderSize + kEntrySize * i);
+  const PackHeader header{options.word0, options.word1, static_cast<uint32_t>(entries.size()),
+                          Crc32(head.data() + kHeaderSize, head.size() - kHeaderSize)};
+  EncodeHeader(header, head.data());
+  if (!sink.Rewrite(0, head)) {
+    error = "cannot write the directory";
+    return false;
   }
-  PackHeader header{options.word0, options.word1, static_cast<uint32_t>(entries.size()), 0};
-  EncodeHeader(header, pack.data());
-  RefreshDirectoryCrc(pack);
   return true;
+}
+
+bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options,
+               std::vector<uint8_t>& pack, std::string& error) {
+  class VectorSink : public PackSink {
+   public:
+    explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) { bytes_.clear(); }
+    bool Append(std::span<const uint8_t> bytes) override {
+      bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+      return true;
+    }
+    bool Rewrite(uint64_t offset, std::span<const uint8_t> bytes) override {
+      std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<ptrdiff_t>(offset));
+      return true;
+    }
+
+   private:
+    std::vector<uint8_t>& bytes_;
+  } sink(pack);
+  return WritePack(items, {}, options, sink, error);
 }
 
 namespace {
@@ -192,9 +218,9 @@ bool ListTreeFrom(const std::filesystem::path& root, const PathKinds& kinds, std
 }  // namespace
 
 bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error,
-              const PathKinds& kinds) {
-  std::vector<std::filesystem::path> sources;
-  return ListTreeFrom(root, kinds, items, sources, error);
+              const PathKinds& kinds, std::vector<std::filesystem::path>* sources) {
+  std::vector<std::filesystem::path> paths;
+  return ListTreeFrom(root, kinds, items, sources != nullptr ? *sources : paths, error);
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error) {

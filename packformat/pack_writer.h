@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ struct PackItem {
   std::string path;
   bool isDirectory = false;
   std::vector<uint8_t> contents;
+};
+
+// Where WritePack puts a pack: the bytes in order, then the header and
+// directory once more over the start.
+class PackSink {
+ public:
+  virtual ~PackSink() = default;
+  virtual bool Append(std::span<const uint8_t> bytes) = 0;
+  virtual bool Rewrite(uint64_t offset, std::span<const uint8_t> bytes) = 0;
 };
 
 struct PackBuildOptions {
@@ -38,14 +48,23 @@ struct PackBuildOptions {
 bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& options,
                std::vector<uint8_t>& pack, std::string& error);
 
+// BuildPack into sink, holding one file's contents at a time. sources is
+// empty, or gives for each item the file on disk its contents are read from
+// as its turn comes (ListTree's sources). Fails as BuildPack does, and when
+// the sink or reading a source fails.
+bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesystem::path> sources,
+               const PackBuildOptions& options, PackSink& sink, std::string& error);
+
 // Lists every file and directory below root (not root itself) into items,
 // with paths relative to root converted from the file system's names (UTF-8,
 // or wide names on Windows) to Windows-1252, and contents left empty. Fails,
 // naming it, on a name that Windows-1252 cannot hold, a link (a symbolic link,
 // or a junction or mount point on Windows, as kinds tells them) or anything
-// else that is neither a regular file nor a directory.
+// else that is neither a regular file nor a directory. sources, when given,
+// gets each item's path on disk, for WritePack.
 bool ListTree(const std::filesystem::path& root, std::vector<PackItem>& items, std::string& error,
-              const PathKinds& kinds = SystemPathKinds());
+              const PathKinds& kinds = SystemPathKinds(),
+              std::vector<std::filesystem::path>* sources = nullptr);
 
 // Reads every file and directory below root (not root itself) into items,
 // with paths relative to root. Fails with a reason on an unreadable file, and

@@ -51,7 +51,7 @@ prepare_compact() {
   "$pakforge" build tree new.pak >/dev/null
   cp new.pak old.pak
   python3 - old.pak <<'PY'
-import struct, sys
+import struct, sys, zlib
 path = sys.argv[1]
 pack = bytearray(open(path, 'rb').read())
 count = struct.unpack_from('<I', pack, 8)[0]
@@ -61,10 +61,11 @@ for i in range(count):
     if kind == 0 and size > 1 << 20:
         struct.pack_into('<I', pack, at + 16, len(pack))
         pack += pack[offset:offset + stored]
+struct.pack_into('<I', pack, 12, zlib.crc32(bytes(pack[16:16 + 24 * count])))
 open(path, 'wb').write(pack)
 PY
-  # The directory CRC of the grown pack does not matter: compact keeps the
-  # entries and writes a fresh one, so new.pak is what it must give.
+  # Compact keeps the entries and writes a fresh directory CRC, so new.pak is
+  # what it must give.
   run_args=(compact target.pak)
 }
 

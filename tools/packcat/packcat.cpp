@@ -15,6 +15,7 @@
 #include "filelayer/file_settings.h"
 #include "filelayer/pack_mount.h"
 #include "packformat/checksums.h"
+#include "tools/commandline/utf8_arguments.h"
 #include "tools/packcat/packcat_arguments.h"
 
 namespace {
@@ -55,17 +56,18 @@ bool Report(const char* name, bool print) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  std::string error;
-  if (!packcat::EngineArguments(argc, argv, arguments, error)) {
-    std::printf("packcat: %s\n", error.c_str());
+  const std::vector<std::string> arguments = commandline::Utf8Arguments(argc, argv);
+  std::vector<const char*> utf8Argv = {"packcat"};
+  for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());
+  packcat::Arguments args;
+  if (!packcat::ParseArguments(static_cast<int>(utf8Argv.size()), utf8Argv.data(), args)) {
+    std::fputs(packcat::kUsage, stdout);
     return 2;
   }
-  std::vector<const char*> engineArgv = {"packcat"};
-  for (const std::string& argument : arguments) engineArgv.push_back(argument.c_str());
-  packcat::Arguments args;
-  if (!packcat::ParseArguments(static_cast<int>(engineArgv.size()), engineArgv.data(), args)) {
-    std::fputs(packcat::kUsage, stdout);
+  packcat::EngineText engineText;
+  std::string error;
+  if (!packcat::ToEngineText(args, engineText, error)) {
+    std::printf("packcat: %s\n", error.c_str());
     return 2;
   }
   filelayer::PackRegistry registry;

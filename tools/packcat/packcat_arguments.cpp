@@ -34,16 +34,35 @@ bool ParseArguments(int argc, const char* const* argv, Arguments& args) {
   return true;
 }
 
-bool Windows1252Arguments(const std::vector<std::string>& utf8, std::vector<std::string>& arguments,
-                          std::string& error) {
-  arguments.assign(utf8.size(), {});
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (!packformat::Utf8ToWindows1252(utf8[i], arguments[i])) {
-      error = "argument " + std::to_string(i + 1) + " '" + utf8[i] +
-              "' cannot be written in Windows-1252, the game's code page";
-      return false;
-    }
+bool EngineName(const std::string& argument, std::string& name, std::string& error) {
+  if (packformat::Utf8PrefixLength(argument) != argument.size()) {
+    name = argument;
+    return true;
   }
+  if (packformat::Utf8ToWindows1252(argument, name)) return true;
+  error = "'" + argument + "' cannot be written in Windows-1252, the game's code page";
+  return false;
+}
+
+bool ToEngineText(Arguments& args, EngineText& text, std::string& error) {
+  if (!EnginePath(args.pack, text.pack, error) || !EngineName(args.mountPath, text.mountPath, error) ||
+      (args.currentDirectory != nullptr &&
+       !EnginePath(args.currentDirectory, text.currentDirectory, error))) {
+    return false;
+  }
+  text.names.assign(args.names.size(), {});
+  for (size_t i = 0; i < args.names.size(); ++i) {
+    if (!EngineName(args.names[i], text.names[i], error)) return false;
+  }
+  for (std::string& preload : args.mount.preloadNames) {
+    std::string name;
+    if (!EngineName(preload, name, error)) return false;
+    preload = std::move(name);
+  }
+  args.pack = text.pack.c_str();
+  args.mountPath = text.mountPath.c_str();
+  if (args.currentDirectory != nullptr) args.currentDirectory = text.currentDirectory.c_str();
+  for (size_t i = 0; i < args.names.size(); ++i) args.names[i] = text.names[i].c_str();
   return true;
 }
 

@@ -27,19 +27,30 @@ inline constexpr const char* kUsage =
 // without its value, or fewer than three of PACK, MOUNT and NAME.
 bool ParseArguments(int argc, const char* const* argv, Arguments& args);
 
-// The arguments after the program's name as the engine's names, the
-// Windows-1252 bytes the game opens files with, whatever the system's code
-// page. One implementation per system: POSIX takes argv as it is (a host
-// there passes the game's bytes itself); Windows converts the wide command
-// line with Windows1252Arguments, since the ANSI argv turns a letter outside
-// the system's code page into '?'. False, with a one-line error, when an
-// argument cannot be converted.
-bool EngineArguments(int argc, char** argv, std::vector<std::string>& arguments, std::string& error);
+// The parsed arguments as the engine takes them, owning their text.
+struct EngineText {
+  std::string pack;
+  std::string mountPath;
+  std::string currentDirectory;
+  std::vector<std::string> names;
+};
 
-// utf8 as Windows-1252 bytes, in order. False when an argument has no
-// Windows-1252 form; error names it by position (1 = the first after the
-// program's name) and text.
-bool Windows1252Arguments(const std::vector<std::string>& utf8, std::vector<std::string>& arguments,
-                          std::string& error);
+// Turns the UTF-8 arguments ParseArguments filled (from the wide command line
+// on Windows, argv elsewhere) into the engine's: MOUNT, every NAME and every
+// --preload NAME become Windows-1252 names (EngineName); PACK and --cwd become
+// the paths the engine opens (EnginePath). args then points into text. False,
+// with a one-line error, when an argument cannot be converted.
+bool ToEngineText(Arguments& args, EngineText& text, std::string& error);
+
+// A name as the engine's Windows-1252 bytes, the code page the game opens
+// files with. Well-formed UTF-8 is converted, and refused (error names it)
+// when a character has no Windows-1252 form; anything else is taken as
+// Windows-1252 bytes already, as a host that passes the game's bytes gives it.
+bool EngineName(const std::string& argument, std::string& name, std::string& error);
+
+// A file-system path as the engine opens it: POSIX takes the bytes as they
+// are; Windows converts it like a name (the engine's file calls are ANSI).
+// One implementation per system.
+bool EnginePath(const std::string& argument, std::string& path, std::string& error);
 
 }  // namespace packcat

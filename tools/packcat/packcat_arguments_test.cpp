@@ -85,34 +85,43 @@ TEST(PackcatArgumentsTest, OptionsAnywhereBeforeTheDoubleDash) {
 }
 
 struct ConversionCase {
-  std::vector<std::string> utf8;
-  std::vector<std::string> windows1252;  // empty when refused
+  std::vector<const char*> argv;         // UTF-8, without the program name
+  std::vector<std::string> engineNames;  // MOUNT, NAME...; empty when refused
   const char* error;                     // nullptr when converted
 };
 
-// The names a Windows packcat gets from the wide command line become the
-// bytes the native packcat is given, or are refused by position.
-TEST(PackcatArgumentsTest, WideArgumentsBecomeTheEnginesWindows1252Names) {
+// The names packcat is given in UTF-8 (the wide command line on Windows, argv
+// elsewhere) become the engine's Windows-1252 names once; bytes that are not
+// UTF-8 are the game's own already.
+TEST(PackcatArgumentsTest, Utf8NamesBecomeTheEnginesWindows1252Names) {
   const ConversionCase cases[] = {
-      {{"a.pak", "data", "data/readme.txt"}, {"a.pak", "data", "data/readme.txt"}, nullptr},
-      {{"--print", "data/caf\u00e9.txt", "data/Stra\u00dfe/\u00dcbung.txt", "\u20ac"},
-       {"--print", "data/caf\xE9.txt",
+      {{"a.pak", "data", "data/readme.txt"}, {"data", "data/readme.txt"}, nullptr},
+      {{"a.pak", "base", "base/\u00c7idade/\u00e9.txt", "data/Stra\u00dfe/\u00dcbung.txt", "\u20ac"},
+       {"base", "base/\xC7idade/\xE9.txt",
         "data/Stra\xDF"
         "e/\xDC"
         "bung.txt",
         "\x80"},
        nullptr},
+      {{"a.pak", "d\u00e9j\u00e0", "d\xE9j\xE0/x"}, {"d\xE9j\xE0", "d\xE9j\xE0/x"}, nullptr},
       {{"a.pak", "data", "\u65e5\u672c.txt"},
        {},
-       "argument 3 '\u65e5\u672c.txt' cannot be written in Windows-1252, the game's code page"},
-      {{"a.pak", "\xC3"}, {}, "argument 2 '\xC3' cannot be written in Windows-1252, the game's code page"},
+       "'\u65e5\u672c.txt' cannot be written in Windows-1252, the game's code page"},
   };
   for (const ConversionCase& c : cases) {
-    std::vector<std::string> names;
+    std::vector<const char*> argv = {"packcat", "--preload", "\u00e9.txt"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    Arguments args;
+    ASSERT_TRUE(ParseArguments(static_cast<int>(argv.size()), argv.data(), args));
+    EngineText text;
     std::string error;
-    EXPECT_EQ(Windows1252Arguments(c.utf8, names, error), c.error == nullptr) << c.utf8.back();
+    EXPECT_EQ(ToEngineText(args, text, error), c.error == nullptr) << c.argv.back();
     if (c.error == nullptr) {
-      EXPECT_EQ(names, c.windows1252);
+      std::vector<std::string> names = {args.mountPath};
+      names.insert(names.end(), args.names.begin(), args.names.end());
+      EXPECT_EQ(names, c.engineNames);
+      EXPECT_EQ(args.mount.preloadNames, std::vector<std::string>{"\xE9.txt"});
+      EXPECT_STREQ(args.pack, "a.pak");
     } else {
       EXPECT_EQ(error, c.error);
     }

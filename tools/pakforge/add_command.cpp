@@ -1,22 +1,77 @@
-// pakforge add <pack> <name> <file> [--compress]
-#include <cstdio>
+// pakforge add <pack> [<name-in-pack>] <path>... [--compress] [--dry-run]
+//
+// Adds files and folders (with everything below them). The first operand after
+// the pack is the name in the pack when it is no file or folder on disk: one
+// file then takes that name (add scene.pak data/new.txt new.txt), several
+// paths or a folder go below it. Without it, each path goes to the pack's
+// root under its own name. A name the pack already holds is refused (update
+// replaces files); nothing is written unless every file can be added.
+#include <system_error>
 
+#include "packformat/name_encoding.h"
+#include "packformat/pack_writer.h"
+#include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/pack_rewrite.h"
+#include "tools/pakforge/tree_files.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files to add, with their names in the pack.
+bool FilesToAdd(const std::vector<std::string>& operands, std::vector<TreeFile>& files, std::string& error) {
+  std::error_code ec;
+  const bool named = operands.size() >= 2 && !fs::exists(PathFromUtf8(operands[0]), ec);
+  std::string destination;
+  if (named && !PackNameFromUtf8(operands[0], destination, error)) return false;
+  const size_t first = named ? 1 : 0;
+  for (size_t i = first; i < operands.size(); ++i) {
+    const fs::path path = PathFromUtf8(operands[i]);
+    std::string name;
+    if (named && operands.size() == 2 && fs::is_regular_file(path, ec)) {
+      name = destination;  // one file: the name given is its own
+    } else {
+      const fs::path base = (path.filename().empty() ? path.parent_path() : path).filename();
+      if (!PackNameFromUtf8(PathToUtf8(base), name, error)) return false;
+      if (!destination.empty()) name = destination + "/" + name;
+    }
+    if (!CollectTreeFiles(path, name, files, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int RunAdd(const Invocation& invocation) {
-  std::string name;
-  std::vector<uint8_t> contents;
-  if (const int status = ReadNameAndFile(invocation, name, contents); status != kExitSuccess) return status;
+  const std::vector<std::string> operands(invocation.operands.begin() + 1, invocation.operands.end());
+  std::vector<TreeFile> files;
+  std::string error;
+  if (!FilesToAdd(operands, files, error)) return Fail(error);
   const bool compress = invocation.Has("--compress");
+  const RewriteOptions options = EditOptionsOf(invocation);
+  uint64_t bytes = 0;
   const int status = RewritePack(
-      PathFromUtf8(invocation.operands[0]), [&](packformat::EditPlan& plan, std::string& planError) {
-        return packformat::PlanAdd(plan, name, std::move(contents), compress, planError);
+      PathFromUtf8(invocation.operands[0]), options, [&](packformat::EditPlan& plan, std::string& planError) {
+        for (const TreeFile& file : files) {
+          std::vector<uint8_t> contents;
+          if (!packformat::ReadFileBytes(file.source, contents, planError)) return false;
+          bytes += contents.size();
+          Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(),
+                 SizeText(contents.size()).c_str());
+          if (!packformat::PlanAdd(plan, file.name, std::move(contents), compress, planError)) {
+            return false;
+          }
+        }
+        return true;
       });
-  if (status == kExitSuccess) std::puts(kNumberingChanged);
-  return status;
+  if (status != kExitSuccess) return status;
+  Summary("%s %s, %s\n", options.dryRun ? "would add" : "added",
+          Counted(files.size(), "file", "files").c_str(), SizeText(bytes).c_str());
+  if (!options.dryRun) Summary("%s\n", kNumberingChanged);
+  return kExitSuccess;
 }
 
 }  // namespace pakforge

@@ -1,45 +1,89 @@
 // pakforge build <tree> <pack> [--compress]
-#include <algorithm>
+//
+// The tree is listed first; each file is read (and compressed) only when its
+// turn comes, so a build holds one file at a time, whatever the tree's size.
 #include <cstdio>
+#include <system_error>
 #include <vector>
 
 #include "packformat/pack_writer.h"
+#include "packformat/stream_position.h"
 #include "tools/pakforge/commands.h"
+#include "tools/pakforge/pack_lock.h"
 #include "tools/pakforge/progress.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
+namespace {
 
-// Streams bytes into out in pieces of 1 MiB, advancing a progress line.
-bool WritePackBytes(std::FILE* out, std::span<const uint8_t> bytes, const std::filesystem::path& target,
-                    std::string& error) {
-  constexpr size_t kPiece = size_t{1} << 20;
-  Progress progress("writing " + PathToUtf8(target), bytes.size());
-  for (size_t at = 0; at < bytes.size(); at += kPiece) {
-    const size_t length = std::min(kPiece, bytes.size() - at);
-    if (!WriteBytes(out, bytes.data() + at, length, target, error)) return false;
-    progress.Advance(length);
+// The pack's bytes into the temporary file, with a progress line over the
+// tree's bytes.
+class FileSink : public packformat::PackSink {
+ public:
+  FileSink(std::FILE* out, const std::filesystem::path& target, uint64_t total)
+      : out_(out), target_(target), progress_("writing " + PathToUtf8(target), total) {}
+
+  bool Append(std::span<const uint8_t> bytes) override {
+    progress_.Advance(bytes.size());
+    return WriteBytes(out_, bytes.data(), bytes.size(), target_, error_);
   }
-  return true;
+  bool Rewrite(uint64_t offset, std::span<const uint8_t> bytes) override {
+    if (offset == 0 && bytes.size() >= packformat::kHeaderSize)
+      entryCount_ = packformat::DecodeHeader(bytes.data()).entryCount;
+    const int64_t end = packformat::TellStream(out_);
+    return packformat::SeekStream(out_, static_cast<int64_t>(offset), SEEK_SET) == 0 &&
+           WriteBytes(out_, bytes.data(), bytes.size(), target_, error_) &&
+           packformat::SeekStream(out_, end, SEEK_SET) == 0;
+  }
+  const std::string& error() const { return error_; }
+  uint32_t entryCount() const { return entryCount_; }
+
+ private:
+  std::FILE* out_;
+  std::filesystem::path target_;
+  Progress progress_;
+  std::string error_;
+  uint32_t entryCount_ = 0;
+};
+
+uint64_t TotalBytes(const std::vector<packformat::PackItem>& items,
+                    const std::vector<std::filesystem::path>& sources) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::error_code ec;
+    if (!items[i].isDirectory) total += std::filesystem::file_size(sources[i], ec);
+  }
+  return total;
 }
+
+}  // namespace
 
 int RunBuild(const Invocation& invocation) {
   const std::filesystem::path tree = PathFromUtf8(invocation.operands[0]);
   const std::filesystem::path target = PathFromUtf8(invocation.operands[1]);
   std::string error;
   std::vector<packformat::PackItem> items;
-  std::vector<uint8_t> pack;
-  if (!packformat::ReadTree(tree, items, error) ||
-      !packformat::BuildPack(items, {.compress = invocation.Has("--compress")}, pack, error)) {
-    return Fail(error);
-  }
-  items.clear();
+  std::vector<std::filesystem::path> sources;
+  if (!packformat::ListTree(tree, items, error, packformat::SystemPathKinds(), &sources)) return Fail(error);
+  FileLock lock;
+  if (!LockPack(target, false, lock, error)) return Fail(error);
+  uint32_t entryCount = 0;
+  uint64_t length = 0;
   const auto write = [&](std::FILE* out, std::string& writeError) {
-    return WritePackBytes(out, pack, target, writeError);
+    FileSink sink(out, target, TotalBytes(items, sources));
+    if (!packformat::WritePack(items, sources, {.compress = invocation.Has("--compress")}, sink,
+                               writeError)) {
+      if (!sink.error().empty()) writeError = sink.error();
+      return false;
+    }
+    length = static_cast<uint64_t>(packformat::TellStream(out));
+    entryCount = sink.entryCount();
+    return true;
   };
   if (!WriteFileReplacing(target, write, error)) return Fail(error);
-  std::printf("%s: %u entries, %zu bytes\n", PathToUtf8(target).c_str(),
-              packformat::HeaderOf(pack).entryCount, pack.size());
+  Summary("%s: %u entries, %llu bytes\n", PathToUtf8(target).c_str(), entryCount,
+          static_cast<unsigned long long>(length));
   return kExitSuccess;
 }
 

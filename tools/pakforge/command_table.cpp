@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "packformat/pack_verify.h"
+#include "tools/pakforge/command_help.h"
 #include "tools/pakforge/commands.h"
+#include "tools/pakforge/verbosity.h"
 
 #ifndef PAKFORGE_VERSION
 #define PAKFORGE_VERSION "0.0.0"
@@ -10,6 +13,8 @@
 
 namespace pakforge {
 namespace {
+
+int RunHelp(const Invocation& invocation);
 
 const CommandSpec kCommands[] = {
     {"build",
@@ -29,12 +34,12 @@ const CommandSpec kCommands[] = {
      {},
      RunVerify},
     {"list",
-     "<pack> [<tree>|<names-file>] [--json]",
-     "index, numbered file, kind, sizes, offset, name CRC, contents and path where known",
+     "<pack> [<pattern>...] [--names <tree>|<names-file>] [--long] [--json]",
+     "number, kind, size and name where known of every entry (or the chosen ones), and totals",
      1,
-     2,
-     {"--json"},
-     {},
+     kAnyNumber,
+     {"--long", "--json"},
+     {"--names"},
      RunList},
     {"names",
      "<pack> [<tree>|<names-file>|<file>...] [--out <names-file>]",
@@ -45,65 +50,118 @@ const CommandSpec kCommands[] = {
      {"--out"},
      RunNames},
     {"extract",
-     "<pack> <dir> [--names <tree>|<names-file>] [--force]",
-     "the files by name where known, else unnamed/<number>.<kind>",
+     "<pack> <dir> [<pattern>...] [--names <tree>|<names-file>] [--force]",
+     "the files (or the chosen ones) by name where known, else unnamed/<number>.<kind>",
      2,
-     2,
+     kAnyNumber,
      {"--force"},
      {"--names"},
      RunExtract},
     {"replace",
-     "<pack> <name> <file>",
+     "<pack> <name> <file> [--force] [--wait] [--dry-run]",
      "new contents for one file; every entry keeps its index",
      3,
      3,
-     {},
+     {"--force", "--wait", "--dry-run"},
      {},
      RunReplace},
     {"add",
-     "<pack> <name> <file> [--compress]",
-     "a new file (later entries are renumbered)",
-     3,
-     3,
-     {"--compress"},
+     "<pack> [<name-in-pack>] <path>... [--compress] [--force] [--wait] [--dry-run]",
+     "files and folders (later entries are renumbered)",
+     2,
+     kAnyNumber,
+     {"--compress", "--force", "--wait", "--dry-run"},
      {},
      RunAdd},
-    {"remove", "<pack> <name>", "a file or folder (later entries are renumbered)", 2, 2, {}, {}, RunRemove},
+    {"update",
+     "<pack> <tree> [--delete] [--compress] [--force] [--wait] [--dry-run]",
+     "every changed file of the tree replaced and every new one added, in one rewrite",
+     2,
+     2,
+     {"--delete", "--compress", "--force", "--wait", "--dry-run"},
+     {},
+     RunUpdate},
+    {"remove",
+     "<pack> <name|pattern>... [-r] [--names <tree>|<names-file>] [--force] [--wait] [--dry-run]",
+     "files, and folders with -r (later entries are renumbered)",
+     2,
+     kAnyNumber,
+     {"-r", "--force", "--wait", "--dry-run"},
+     {"--names"},
+     RunRemove},
     {"compact",
-     "<pack>",
+     "<pack> [--force] [--wait] [--dry-run]",
      "rewrite the pack without dead space; every entry keeps its index",
      1,
      1,
-     {},
+     {"--force", "--wait", "--dry-run"},
      {},
      RunCompact},
+    {"cat",
+     "<pack> <name>... [--names <tree>|<names-file>]",
+     "the contents of the chosen files to standard output",
+     2,
+     kAnyNumber,
+     {},
+     {"--names"},
+     RunCat},
+    {"diff",
+     "<pack-a> <pack-b> [<tree>|<names-file>] [--json]",
+     "entries added, removed and changed from pack a to pack b (exit 0 same, 1 different, 2 trouble)",
+     2,
+     3,
+     {"--json"},
+     {},
+     RunDiff},
+    {"numbered",
+     "<pack> <tree> <out>",
+     "pakmill's numbered files of the tree's changed files, and a README.txt for players",
+     3,
+     3,
+     {},
+     {},
+     RunNumbered},
+    {"help",
+     "[<command>]",
+     "this help, or one command's usage, options and an example",
+     0,
+     1,
+     {},
+     {},
+     RunHelp},
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fputs("Usage:\n", out);
+  PrintText(out, "Usage:\n");
   for (const CommandSpec& command : kCommands) {
-    std::fprintf(out, "  pakforge %.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                 static_cast<int>(command.usage.size()), command.usage.data());
+    PrintText(out, "  pakforge %.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+              static_cast<int>(command.usage.size()), command.usage.data());
   }
-  std::fputs("  pakforge --help | --version\n", out);
+  PrintText(out, "  pakforge --help | --version\n");
+  PrintText(out, "Every command takes -q (errors only) and -v (a line for each entry it handles).\n");
 }
 
 void PrintHelp() {
-  std::puts("pakforge: builds, checks and lists the packs of Duskrun 2.\n");
+  PrintText(stdout, "pakforge: builds, checks and lists the packs of Duskrun 2.\n\n");
   PrintUsage(stdout);
-  std::puts("\nCommands:");
+  PrintText(stdout, "\nCommands:\n");
   for (const CommandSpec& command : kCommands) {
-    std::printf("  %-8.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                static_cast<int>(command.summary.size()), command.summary.data());
+    PrintText(stdout, "  %-8.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+              static_cast<int>(command.summary.size()), command.summary.data());
   }
-  std::puts(
-      "\nNames are hashed as Windows-1252 bytes (the game's code page) on every system; a name\n"
-      "that Windows-1252 cannot hold is refused. Names files are UTF-8, one path per line.\n"
-      "\nExit status: 0 success; 1 the command failed or verify found a problem; 2 usage error.");
+  PrintText(stdout, "\nFor a command's options and an example: pakforge help <command>.\n");
+  PrintText(stdout,
+            "\nNames are hashed as Windows-1252 bytes (the game's code page) on every system; a name\n"
+            "that Windows-1252 cannot hold is refused. Names files hold one path per line, in UTF-8\n"
+            "(with or without its mark), UTF-16 with its mark, or Windows-1252.\n"
+            "\nEdits (replace, add, remove, compact) lock the pack: a second pakforge fails, or waits with\n"
+            "--wait. A pack the game would refuse is left as it is; --force writes what is sound and says\n"
+            "what it dropped.\n"
+            "\nExit status: 0 success; 1 the command failed or verify found a problem; 2 usage error.\n");
 }
 
 int UsageError(const std::string& reason) {
-  std::fprintf(stderr, "pakforge: %s\n", reason.c_str());
+  PrintText(stderr, "pakforge: %s\n", reason.c_str());
   PrintUsage(stderr);
   return kExitUsage;
 }
@@ -113,6 +171,24 @@ bool Contains(const std::vector<std::string_view>& names, std::string_view name)
     if (candidate == name) return true;
   }
   return false;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec& candidate : kCommands) {
+    if (candidate.name == name) return &candidate;
+  }
+  return nullptr;
+}
+
+int RunHelp(const Invocation& invocation) {
+  if (invocation.operands.empty()) {
+    PrintHelp();
+    return kExitSuccess;
+  }
+  const CommandSpec* command = FindCommand(invocation.operands[0]);
+  if (command == nullptr) return UsageError("unknown command '" + invocation.operands[0] + "'");
+  PrintCommandHelp(*command, stdout);
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -125,8 +201,15 @@ const std::string* Invocation::Value(std::string_view option) const {
 std::span<const CommandSpec> Commands() { return kCommands; }
 
 int Fail(const std::string& error) {
-  std::fprintf(stderr, "pakforge: %s\n", error.c_str());
+  PrintText(stderr, "pakforge: %s\n", error.c_str());
   return kExitFailure;
+}
+
+int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes) {
+  const std::vector<packformat::VerifyProblem> problems = packformat::FindMountProblems(bytes, bytes.size());
+  if (problems.empty()) return kExitSuccess;
+  std::fflush(stdout);  // what was shown comes first
+  return Fail(packformat::DescribeDamage(PathToUtf8(pack), problems));
 }
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
@@ -144,24 +227,31 @@ int RunPakforge(std::span<const std::string> arguments) {
     return kExitSuccess;
   }
   if (arguments.size() == 1 && arguments[0] == "--version") {
-    std::printf("pakforge %s\n", PAKFORGE_VERSION);
+    PrintText(stdout, "pakforge %s\n", PAKFORGE_VERSION);
     return kExitSuccess;
   }
   if (arguments.empty()) return UsageError("no command given");
-  const CommandSpec* command = nullptr;
-  for (const CommandSpec& candidate : kCommands) {
-    if (candidate.name == arguments[0]) command = &candidate;
-  }
+  const CommandSpec* command = FindCommand(arguments[0]);
   if (command == nullptr) return UsageError("unknown command '" + arguments[0] + "'");
 
   Invocation invocation;
+  SetVerbosity(Verbosity::kNormal);
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help") {
-      PrintHelp();
+    if (argument == "--help" || argument == "-h") {
+      PrintCommandHelp(*command, stdout);
       return kExitSuccess;
     }
-    if (!argument.starts_with("--")) {
+    if (argument == "-q" || argument == "--quiet" || argument == "-v" || argument == "--verbose") {
+      SetVerbosity(argument[1] == 'q' || argument[2] == 'q' ? Verbosity::kQuiet : Verbosity::kVerbose);
+      continue;
+    }
+    // A one-letter option the command takes (remove -r); any other word that
+    // starts with one '-' is an operand, as a file may be named so.
+    const bool shortFlag = argument.size() == 2 && argument[0] == '-' && Contains(command->flags, argument);
+    if (shortFlag) {
+      invocation.options[argument] = "";
+    } else if (!argument.starts_with("--")) {
       invocation.operands.push_back(argument);
     } else if (Contains(command->flags, argument)) {
       invocation.options[argument] = "";

@@ -12,7 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/commandline/console_text.h"
+
 namespace pakforge {
+
+// Every message and listing goes out as UTF-8 text (wide on a Windows console).
+using commandline::PrintText;
+using commandline::WriteText;
 
 // Exit statuses, documented in --help.
 inline constexpr int kExitSuccess = 0;

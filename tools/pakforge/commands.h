@@ -20,10 +20,14 @@ int RunReplace(const Invocation& invocation);
 int RunAdd(const Invocation& invocation);
 int RunRemove(const Invocation& invocation);
 int RunCompact(const Invocation& invocation);
+int RunCat(const Invocation& invocation);
+int RunUpdate(const Invocation& invocation);
+int RunDiff(const Invocation& invocation);
+int RunNumbered(const Invocation& invocation);
 
-// Streams a whole pack image into out (a WriteFileReplacing callback), with a
-// progress line for big packs; errors name target.
-bool WritePackBytes(std::FILE* out, std::span<const uint8_t> bytes, const std::filesystem::path& target,
-                    std::string& error);
+// What list, names and extract do after they showed or saved what they could:
+// kExitSuccess for a pack the game mounts; for one it refuses, one line on
+// stderr saying how it is damaged, and kExitFailure.
+int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes);
 
 }  // namespace pakforge

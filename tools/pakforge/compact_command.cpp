@@ -5,7 +5,9 @@
 namespace pakforge {
 
 int RunCompact(const Invocation& invocation) {
-  return RewritePack(PathFromUtf8(invocation.operands[0]),
+  RewriteOptions options = EditOptionsOf(invocation);
+  options.compactOnly = true;
+  return RewritePack(PathFromUtf8(invocation.operands[0]), options,
                      [](packformat::EditPlan&, std::string&) { return true; });
 }
 

@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -19,14 +20,20 @@
 #include "packformat/content_kind.h"
 #include "packformat/extract_path.h"
 #include "packformat/lzo_codec.h"
+#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
+#include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
+#include "tools/pakforge/entry_contents.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/output_check.h"
+#include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace {
@@ -44,11 +51,6 @@ std::string FormatIndex(uint32_t index) {
   char text[12];
   std::snprintf(text, sizeof text, "%08" PRIx32, index);
   return text;
-}
-
-// An LZO1X stream cannot grow more than 255-fold; a larger claim is damage.
-bool ClaimsTooMuch(const PackEntry& entry) {
-  return entry.unpackedSize > uint64_t{entry.storedSize} * 256 + 1024;
 }
 
 std::span<const uint8_t> StoredBytes(std::span<const uint8_t> pack, const PackEntry& entry) {
@@ -92,21 +94,6 @@ bool CheckTarget(const PathKinds& kinds, const fs::path& root, const std::string
   return false;
 }
 
-// The entry's contents: the stored bytes, or the decoded stream in decoded.
-bool Contents(std::span<const uint8_t> pack, const PackEntry& entry, std::vector<uint8_t>& decoded,
-              std::span<const uint8_t>& contents) {
-  contents = StoredBytes(pack, entry);
-  if (!IsCompressed(entry)) return true;
-  decoded.resize(entry.unpackedSize);
-  size_t length = 0;
-  if (!Lzo1xDecompress(contents.data(), contents.size(), decoded.data(), decoded.size(), &length) ||
-      length != decoded.size()) {
-    return false;
-  }
-  contents = decoded;
-  return true;
-}
-
 bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::string& error) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
@@ -124,10 +111,11 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::
 
 bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractTotals& totals,
                  std::string& error) {
-  std::vector<uint8_t> pack;
-  std::vector<std::string> given;
-  if (!ReadFileBytes(request.pack, pack, error)) return false;
+  MappedFile map;
+  std::vector<std::string> given = LiteralNames(request.patterns);
+  if (!CheckWritableFolder(request.folder, error) || !map.Open(request.pack, error)) return false;
   if (request.names && !ReadNameSource(*request.names, given, error)) return false;
+  const std::span<const uint8_t> pack = map.bytes();
   const std::string packName = PathToUtf8(request.pack);
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem)) {
@@ -139,26 +127,54 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     error = packName + ": entry 00000000: not the root directory";
     return false;
   }
-  const std::vector<PackProblem> problems = FindDirectoryProblems(entries, pack.size());
-  if (!problems.empty()) {
-    error = packName + ": " + DescribeProblem(problems.front());
-    return false;
+  // A damaged pack gives what is sound: a file whose bytes pass the end of the
+  // pack is left out (the caller reports the damage).
+  const std::vector<VerifyProblem> damage = FindMountProblems(pack, pack.size());
+  if (!damage.empty()) totals.damage = DescribeDamage(packName, damage);
+  std::vector<bool> outside(entries.size(), false);
+  for (const PackProblem& range : FindDirectoryProblems(entries, pack.size())) {
+    if (range.kind == PackProblemKind::kDataRangeOutside) outside[range.entryIndex] = true;
+  }
+
+  if (!request.names) {
+    NameCandidates candidates(entries);
+    std::vector<std::string> recovered = RecoverPackNames(map, entries, candidates);
+    totals.recovered = static_cast<size_t>(std::count_if(
+        recovered.begin() + 1, recovered.end(), [](const std::string& path) { return !path.empty(); }));
+    totals.entries = entries.size() - 1;
+    std::move(recovered.begin(), recovered.end(), std::back_inserter(given));
+  }
+  const std::vector<std::string> names = ResolveEntryPaths(entries, given);
+  std::vector<bool> chosen(entries.size(), true);
+  if (!request.patterns.empty()) {
+    const EntryChoice choice = ChooseEntries(request.patterns, entries, names);
+    if (!choice.unmatched.empty()) {
+      error = "'" + Windows1252ToUtf8(request.patterns[choice.unmatched.front()].Text()) + "': no entry of " +
+              packName + " matches; nothing written";
+      return false;
+    }
+    chosen = choice.chosen;
   }
 
   // Every output path, checked before anything is written.
-  const std::vector<std::string> names = ResolveEntryPaths(entries, given);
   std::vector<Output> outputs;
   std::set<std::string> taken;
   std::vector<uint8_t> decoded;
   for (uint32_t i = 1; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
+    if (!chosen[i]) continue;
+    if (outside[i]) {
+      PrintText(stderr, "pakforge: %s: entry %s left out: its data range passes the end of the pack\n",
+                packName.c_str(), FormatIndex(i).c_str());
+      continue;
+    }
     std::span<const uint8_t> contents;
-    if (!IsDirectory(entry) && IsCompressed(entry) &&
-        (ClaimsTooMuch(entry) || !Contents(pack, entry, decoded, contents))) {
+    if (!IsDirectory(entry) && !EntryContents(pack, entry, decoded, contents)) {
       error = packName + ": entry " + FormatIndex(i) + ": LZO1X stream does not decode to its " +
               std::to_string(entry.unpackedSize) + " bytes";
       return false;
     }
+    if (!IsDirectory(entry)) map.Release(entry.dataOffset, BytesReadFrom(entry));
     if (names[i].empty() && IsDirectory(entry)) continue;
     Output output{i, names[i].empty() ? UnnamedPath(i, ExtensionOf(pack, entry)) : names[i],
                   !names[i].empty()};
@@ -190,8 +206,11 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
       continue;
     }
     std::span<const uint8_t> contents;
-    Contents(pack, entries[output.index], decoded, contents);
+    const PackEntry& entry = entries[output.index];
+    EntryContents(pack, entry, decoded, contents);
     if (!WriteEntry(contents, target, error)) return false;
+    Detail("%s\n", Windows1252ToUtf8(output.path).c_str());
+    map.Release(entry.dataOffset, BytesReadFrom(entry));
     ++totals.files;
     totals.named += output.named ? 1 : 0;
   }
@@ -204,12 +223,18 @@ int RunExtract(const Invocation& invocation) {
   request.folder = PathFromUtf8(invocation.operands[1]);
   if (const std::string* names = invocation.Value("--names")) request.names = PathFromUtf8(*names);
   request.force = invocation.Has("--force");
-  ExtractTotals totals;
   std::string error;
+  if (!ParsePatterns(std::span(invocation.operands).subspan(2), request.patterns, error)) return Fail(error);
+  ExtractTotals totals;
   if (!ExtractPack(request, SystemPathKinds(), totals, error)) return Fail(error);
-  std::printf("%s: %zu files written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
-              totals.files, totals.named, totals.files - totals.named);
-  return kExitSuccess;
+  Summary("%s: %s written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
+          Counted(totals.files, "file", "files").c_str(), totals.named, totals.files - totals.named);
+  if (totals.recovered) {
+    Summary("names: the pack gave back %zu of its %s (give more with --names)\n", *totals.recovered,
+            Counted(totals.entries, "name", "names").c_str());
+  }
+  std::fflush(stdout);
+  return totals.damage.empty() ? kExitSuccess : Fail(totals.damage);
 }
 
 }  // namespace pakforge

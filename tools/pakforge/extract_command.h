@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "packformat/path_kind.h"
+#include "tools/pakforge/entry_pattern.h"
 
 namespace pakforge {
 
@@ -16,16 +18,26 @@ struct ExtractRequest {
   std::filesystem::path folder;                // where the entries are written
   std::optional<std::filesystem::path> names;  // --names: a tree or a names file
   bool force = false;                          // --force: files that exist are overwritten
+  std::vector<EntryPattern> patterns;          // the entries to write; none: all of them
 };
 
 struct ExtractTotals {
-  size_t files = 0;  // files written
-  size_t named = 0;  // of them, written by name (the others under unnamed/)
+  size_t files = 0;    // files written
+  size_t named = 0;    // of them, written by name (the others under unnamed/)
+  std::string damage;  // empty for a pack the game mounts; else how it is damaged (DescribeDamage)
+  // Without names given: the entries (files and folders) the pack's own
+  // names were found for, of how many.
+  std::optional<size_t> recovered;
+  size_t entries = 0;
 };
 
-// Writes every entry of the pack below folder. Every path is decided and
+// Writes every entry of the pack (or the ones the patterns choose) below
+// folder, by the names given, or else by the names the pack gives back by
+// itself. Every path is decided and
 // checked first, each of its components asked of kinds: a link there (a
 // symbolic link, junction or mount point) is refused, whatever it leads to.
+// A damaged pack gives what is sound (files whose bytes pass its end are
+// left out, each said on stderr) and totals.damage says how it is damaged.
 // False with one line in error ("<path>: <reason>", without the program's
 // name) when the pack, a name or a path is refused, before anything is
 // written; a write that fails after the checks stops the run there.

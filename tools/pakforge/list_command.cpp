@@ -1,13 +1,26 @@
-// pakforge list <pack> [<tree>|<names-file>] [--json]
+// pakforge list <pack> [<pattern>...] [--names <tree>|<names-file>] [--long] [--json]
+//
+// One line per entry (number, kind, size, name where known; --long adds the
+// numbered file, stored size, offset, name CRC, data sum and contents), then
+// a totals line. Patterns choose entries as in cat and extract. As before,
+// a single operand after the pack that is a file or folder on disk is read as
+// names rather than as a pattern.
+#include <cinttypes>
 #include <cstdio>
+#include <optional>
+#include <system_error>
 #include <vector>
 
+#include "packformat/mapped_file.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
+#include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
-#include "tools/pakforge/names_source.h"
+#include "tools/pakforge/entry_pattern.h"
 #include "tools/pakforge/json_text.h"
+#include "tools/pakforge/names_source.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace fs = std::filesystem;
@@ -16,56 +29,118 @@ using namespace packformat;
 namespace {
 
 void PrintJson(const std::vector<ListingRow>& rows) {
-  std::puts("[");
+  PrintText(stdout, "[\n");
   for (size_t i = 0; i < rows.size(); ++i) {
     const ListingRow& row = rows[i];
     const PackEntry& e = row.entry;
-    std::printf("  {\"index\": %u, \"kind\": %u, \"nameCrc\": \"%08X\", ", row.index, EntryKind(e),
-                e.nameCrc);
+    PrintText(stdout, "  {\"index\": %u, \"kind\": %s, \"nameCrc\": \"%08X\", ", row.index,
+              JsonString(EntryKindName(EntryKind(e))).c_str(), e.nameCrc);
     if (IsDirectory(e)) {
-      std::printf("\"childCount\": %u, \"firstChild\": %u, ", e.childCount, e.firstChild);
+      PrintText(stdout, "\"childCount\": %u, \"firstChild\": %u, ", e.childCount, e.firstChild);
     } else {
-      std::printf(
-          "\"numberedFile\": %s, \"unpackedSize\": %u, \"storedSize\": %u, \"dataOffset\": %u, "
-          "\"dataSum\": \"%08X\", \"contents\": %s, ",
-          JsonString(row.numberedFile).c_str(), e.unpackedSize, e.storedSize, e.dataOffset, e.dataSum,
-          JsonString(row.contents).c_str());
+      PrintText(stdout,
+                "\"numberedFile\": %s, \"unpackedSize\": %u, \"storedSize\": %u, \"dataOffset\": %u, "
+                "\"dataSum\": \"%08X\", \"contents\": %s, ",
+                JsonString(row.numberedFile).c_str(), e.unpackedSize, e.storedSize, e.dataOffset, e.dataSum,
+                JsonString(row.contents).c_str());
     }
-    std::printf("\"path\": %s}%s\n", row.path.empty() ? "null" : JsonString(row.path).c_str(),
-                i + 1 == rows.size() ? "" : ",");
+    PrintText(stdout, "\"path\": %s}%s\n", row.path.empty() ? "null" : JsonString(row.path).c_str(),
+              i + 1 == rows.size() ? "" : ",");
   }
-  std::puts("]");
+  PrintText(stdout, "]\n");
+}
+
+// Number, kind, size and name: what a modder scans for.
+std::string ShortLine(const ListingRow& row) {
+  const PackEntry& entry = row.entry;
+  const std::string size = IsDirectory(entry) ? std::string() : std::to_string(entry.unpackedSize);
+  char text[64];
+  std::snprintf(text, sizeof text, "%08" PRIx32 "  %-5s %10s  ", row.index,
+                EntryKindName(EntryKind(entry)).c_str(), size.c_str());
+  std::string line = text + row.path;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+std::string TotalsLine(const std::vector<ListingRow>& rows, uint64_t deadBytes) {
+  uint64_t files = 0;
+  uint64_t folders = 0;
+  uint64_t unpacked = 0;
+  uint64_t stored = 0;
+  for (const ListingRow& row : rows) {
+    if (IsDirectory(row.entry)) {
+      folders += row.index == 0 ? 0 : 1;  // the root is the pack itself
+      continue;
+    }
+    ++files;
+    unpacked += row.entry.unpackedSize;
+    stored += IsCompressed(row.entry) ? row.entry.storedSize : row.entry.unpackedSize;
+  }
+  return Counted(files, "file", "files") + ", " + Counted(folders, "folder", "folders") + ": " +
+         SizeText(unpacked) + " unpacked, " + SizeText(stored) + " stored; dead space in the pack " +
+         SizeText(deadBytes);
+}
+
+// A lone operand that names a file or folder on disk is a names source, as
+// list has always taken it; anything else is a pattern.
+bool IsNamesOperand(const std::string& operand) {
+  std::error_code ec;
+  return operand.find_first_of("*?#") == std::string::npos && fs::exists(PathFromUtf8(operand), ec);
 }
 
 }  // namespace
 
 int RunList(const Invocation& invocation) {
   const fs::path packPath = PathFromUtf8(invocation.operands[0]);
+  std::vector<std::string> operands(invocation.operands.begin() + 1, invocation.operands.end());
+  std::optional<fs::path> namesSource;
+  if (const std::string* names = invocation.Value("--names")) {
+    namesSource = PathFromUtf8(*names);
+  } else if (operands.size() == 1 && IsNamesOperand(operands[0])) {
+    namesSource = PathFromUtf8(operands[0]);
+    operands.clear();
+  }
   std::string error;
-  std::vector<uint8_t> pack;
-  std::vector<std::string> paths;
-  if (!ReadFileBytes(packPath, pack, error) ||
-      (invocation.operands.size() == 2 &&
-       !ReadNameSource(PathFromUtf8(invocation.operands[1]), paths, error))) {
+  std::vector<EntryPattern> patterns;
+  if (!ParsePatterns(operands, patterns, error)) return Fail(error);
+  MappedFile map;
+  std::vector<std::string> paths = LiteralNames(patterns);
+  if (!map.Open(packPath, error) || (namesSource && !ReadNameSource(*namesSource, paths, error))) {
     return Fail(error);
   }
   // A file that cannot hold its header and directory, or whose root is no
   // directory, is no pack: one line, no rows.
+  const std::span<const uint8_t> pack = map.bytes();
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem)) {
-    return Fail(PathToUtf8(packPath) + ": not a pack, or cut short: " + DescribeVerifyProblem(problem));
+    const bool archive = problem.kind == VerifyProblemKind::kForeignArchive;
+    return Fail(PathToUtf8(packPath) + (archive ? ": " : ": not a pack, or cut short: ") +
+                DescribeVerifyProblem(problem));
   }
-  const std::vector<ListingRow> rows = ListingRows(pack, paths);
+  std::vector<ListingRow> rows = ListingRows(pack, paths);
   if (rows.empty() || !IsDirectory(rows[0].entry)) {
     return Fail(PathToUtf8(packPath) + ": not a pack: entry 0 is not the root directory");
   }
+  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  if (!patterns.empty()) {
+    const EntryChoice choice = ChooseEntries(patterns, entries, ResolveEntryPaths(entries, paths));
+    if (!choice.unmatched.empty()) {
+      return Fail("'" + operands[choice.unmatched.front()] + "': no entry of " + PathToUtf8(packPath) +
+                  " matches");
+    }
+    std::erase_if(rows, [&](const ListingRow& row) { return !choice.chosen[row.index]; });
+  }
   if (invocation.Has("--json")) {
     PrintJson(rows);
-  } else {
-    std::printf("%s\n", ListingHeader().c_str());
-    for (const ListingRow& row : rows) std::printf("%s\n", ListingLine(row).c_str());
+    return ReportDamage(packPath, pack);
   }
-  return kExitSuccess;
+  const bool longForm = invocation.Has("--long");
+  if (longForm) PrintText(stdout, "%s\n", ListingHeader().c_str());
+  for (const ListingRow& row : rows) {
+    PrintText(stdout, "%s\n", (longForm ? ListingLine(row) : ShortLine(row)).c_str());
+  }
+  Summary("%s\n", TotalsLine(rows, CountDeadBytes(pack.size(), entries)).c_str());
+  return ReportDamage(packPath, pack);
 }
 
 }  // namespace pakforge

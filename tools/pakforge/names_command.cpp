@@ -1,15 +1,21 @@
 // pakforge names <pack> [<tree>|<names-file>|<file>...] [--out <names-file>]
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "packformat/name_encoding.h"
+#include "packformat/mapped_file.h"
 #include "packformat/name_recovery.h"
+#include "packformat/names_file.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/names_source.h"
+#include "tools/pakforge/output_check.h"
+#include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace {
@@ -17,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace packformat;
 
-// A tree gives its paths; any other file gives its words: a names file its
-// lines, game data or a program the names it mentions.
+// A tree gives its paths; a names file its lines and their words; any other
+// file (game data, a program) the names its 8-bit and UTF-16 texts mention.
 bool AddCandidatesFrom(const fs::path& source, NameCandidates& candidates, std::string& error) {
   std::error_code ec;
   if (fs::is_directory(source, ec)) {
@@ -29,52 +35,115 @@ bool AddCandidatesFrom(const fs::path& source, NameCandidates& candidates, std::
   }
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(source, bytes, error)) return false;
-  std::string text;
-  if (Utf8ToWindows1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text)) {
-    candidates.AddTextFrom(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  } else {
-    candidates.AddTextFrom(bytes);
+  std::vector<std::string> lines;
+  std::string notNames;
+  if (DecodeNamesFile(bytes, lines, notNames)) {
+    for (const std::string& line : lines) {
+      candidates.AddPath(line);
+      candidates.AddTextFrom(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
+    }
+    return true;
   }
+  candidates.AddTextFrom(bytes);
+  candidates.AddUtf16TextFrom(bytes);
   return true;
 }
+
+// Where the names go, checked before the work: a new or regular file is
+// replaced whole when the names are ready; a device such as /dev/null is
+// written as it is.
+class NamesOutput {
+ public:
+  bool Open(const fs::path& target, std::string& error) {
+    target_ = target;
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      if (fs::is_directory(status)) {
+        error = PathError(target, "exists and is not a regular file");
+        return false;
+      }
+      device_ = OpenFile(target, "wb");
+      if (device_ == nullptr) error = PathError(target, std::generic_category().message(errno));
+      return device_ != nullptr;
+    }
+    if (!CheckWritableFolder(target.parent_path(), error)) return false;
+    // The file is opened for appending and closed, or created and removed:
+    // either way it is left as it was.
+    const bool existed = fs::exists(status);
+    std::FILE* probe = OpenFile(target, "ab");
+    if (probe == nullptr) {
+      error = PathError(target, std::generic_category().message(errno));
+      return false;
+    }
+    std::fclose(probe);
+    if (!existed) fs::remove(target, ec);
+    return true;
+  }
+
+  bool Write(const std::string& text, std::string& error) {
+    if (device_ != nullptr) {
+      const bool written = WriteBytes(device_, text.data(), text.size(), target_, error);
+      return std::fclose(std::exchange(device_, nullptr)) == 0 && written;
+    }
+    const auto write = [&](std::FILE* file, std::string& writeError) {
+      return WriteBytes(file, text.data(), text.size(), target_, writeError);
+    };
+    return WriteFileReplacing(target_, write, error);
+  }
+
+  ~NamesOutput() {
+    if (device_ != nullptr) std::fclose(device_);
+  }
+
+ private:
+  static std::FILE* OpenFile(const fs::path& path, const char* mode) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), mode[0] == 'a' ? L"ab" : L"wb");
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+  }
+
+  fs::path target_;
+  std::FILE* device_ = nullptr;
+};
 
 }  // namespace
 
 int RunNames(const Invocation& invocation) {
   const fs::path packPath = PathFromUtf8(invocation.operands[0]);
   std::string error;
-  std::vector<uint8_t> pack;
-  if (!ReadFileBytes(packPath, pack, error)) return Fail(error);
+  const std::string* out = invocation.Value("--out");
+  NamesOutput output;
+  if (out != nullptr && !output.Open(PathFromUtf8(*out), error)) return Fail(error);
+  MappedFile map;
+  if (!map.Open(packPath, error)) return Fail(error);
+  const std::span<const uint8_t> pack = map.bytes();
   VerifyProblem problem;
   if (FindHeaderProblem(pack, problem))
     return Fail(PathToUtf8(packPath) + ": " + DescribeVerifyProblem(problem));
   const std::vector<PackEntry> entries = DecodeDirectory(pack);
 
-  NameCandidates candidates;
-  candidates.AddCommonNames();
-  AddCandidatesFromPack(pack, entries, candidates);
+  // The modder's sources first: the first candidate of a CRC wins.
+  NameCandidates candidates(entries);
   for (size_t i = 1; i < invocation.operands.size(); ++i) {
     if (!AddCandidatesFrom(PathFromUtf8(invocation.operands[i]), candidates, error)) return Fail(error);
   }
-  const std::vector<std::string> paths = RecoverNames(entries, candidates);
+  const std::vector<std::string> paths = RecoverPackNames(map, entries, candidates);
 
   size_t named = 0;
   for (size_t i = 1; i < paths.size(); ++i) named += paths[i].empty() ? 0 : 1;
   const std::string text = NamesFileText(paths);
-  if (const std::string* out = invocation.Value("--out")) {
-    const fs::path target = PathFromUtf8(*out);
-    const auto write = [&](std::FILE* file, std::string& writeError) {
-      return WriteBytes(file, text.data(), text.size(), target, writeError);
-    };
-    if (!WriteFileReplacing(target, write, error)) return Fail(error);
-  } else {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-      return Fail("cannot write the names");
+  if (out != nullptr) {
+    if (!output.Write(text, error)) return Fail(error);
+  } else if (!WriteText(stdout, text)) {
+    return Fail("cannot write the names");
   }
   // With the names on stdout, the count goes to stderr.
-  std::fprintf(invocation.Value("--out") ? stdout : stderr, "%s: recovered %zu of %zu names\n",
-               PathToUtf8(packPath).c_str(), named, entries.empty() ? size_t{0} : entries.size() - 1);
-  return kExitSuccess;
+  PrintText(out != nullptr ? stdout : stderr, "%s: recovered %zu of %zu names\n",
+            PathToUtf8(packPath).c_str(), named, entries.empty() ? size_t{0} : entries.size() - 1);
+  return ReportDamage(packPath, pack);
 }
 
 }  // namespace pakforge

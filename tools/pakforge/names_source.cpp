@@ -1,11 +1,10 @@
 #include "tools/pakforge/names_source.h"
 
 #include <cstdint>
-#include <string_view>
 #include <system_error>
 
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packformat/names_file.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/command_table.h"
 
@@ -20,18 +19,11 @@ bool ReadNameSource(const std::filesystem::path& source, std::vector<std::string
     for (packformat::PackItem& item : items) paths.push_back(std::move(item.path));
     return true;
   }
-  std::vector<uint8_t> text;
-  if (!packformat::ReadFileBytes(source, text, error)) return false;
-  std::string_view lines(reinterpret_cast<const char*>(text.data()), text.size());
-  if (lines.starts_with("\xEF\xBB\xBF")) lines.remove_prefix(3);
-  for (const std::string& line : packformat::ParseNameList(lines)) {
-    std::string name;
-    if (!packformat::Utf8ToWindows1252(line, name)) {
-      error = PathToUtf8(source) + ": name '" + line + "' cannot be written in Windows-1252";
-      return false;
-    }
-    while (name.starts_with('/')) name.erase(0, 1);
-    paths.push_back(std::move(name));
+  std::vector<uint8_t> bytes;
+  if (!packformat::ReadFileBytes(source, bytes, error)) return false;
+  if (!packformat::DecodeNamesFile(bytes, paths, error)) {
+    error = PathToUtf8(source) + ": " + error;
+    return false;
   }
   return true;
 }

@@ -5,11 +5,18 @@
 #include <system_error>
 
 #include "packformat/name_encoding.h"
+#include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "packformat/stream_position.h"
 #include "tools/pakforge/command_table.h"
+#include "tools/pakforge/interrupt_cleanup.h"
+#include "tools/pakforge/leftovers.h"
+#include "tools/pakforge/pack_lock.h"
+#include "tools/pakforge/pack_stamp.h"
 #include "tools/pakforge/progress.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/test_hook.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
 namespace {
@@ -22,35 +29,86 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
+// Whether the file at path still starts with head (the header and directory
+// the edit read).
+bool StartsWith(const std::filesystem::path& path, const std::vector<uint8_t>& head) {
+  std::FILE* file = OpenForReading(path);
+  if (file == nullptr) return false;
+  std::vector<uint8_t> now(head.size());
+  const bool same = std::fread(now.data(), 1, now.size(), file) == now.size() && now == head;
+  std::fclose(file);
+  return same;
+}
+
+// Removes the temporary files of earlier killed runs; the caller holds the lock.
+void RemoveLeftovers(const std::filesystem::path& packPath) {
+  for (const std::filesystem::path& leftover : LeftoverTemporaries(packPath)) {
+    std::error_code ec;
+    if (std::filesystem::remove(leftover, ec))
+      std::fprintf(stderr, "pakforge: removed %s, left by an earlier pakforge that was stopped\n",
+                   PathToUtf8(leftover).c_str());
+  }
+}
+
 }  // namespace
 
-int RewritePack(const std::filesystem::path& packPath,
+RewriteOptions EditOptionsOf(const Invocation& invocation) {
+  return {.force = invocation.Has("--force"),
+          .wait = invocation.Has("--wait"),
+          .dryRun = invocation.Has("--dry-run")};
+}
+
+int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& options,
                 const std::function<bool(packformat::EditPlan& plan, std::string& error)>& edit) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(packPath, ec)) {
     return Fail(PathError(packPath, ec ? ec.message() : "not a regular file"));
   }
-  const uint64_t length = std::filesystem::file_size(packPath, ec);
-  std::FILE* in = ec ? nullptr : OpenForReading(packPath);
-  if (in == nullptr)
-    return Fail(PathError(packPath, ec ? ec.message() : std::generic_category().message(errno)));
   std::string error;
+  InstallInterruptCleanup();
+  FileLock lock;
+  if (!LockPack(packPath, options.wait, lock, error)) return Fail(error);
+  RemoveLeftovers(packPath);
+  FileStamp before;
+  std::string reason;
+  if (!ReadStamp(packPath, before, reason)) return Fail(PathError(packPath, reason));
+  const uint64_t length = before.length;
+  std::FILE* in = OpenForReading(packPath);
+  if (in == nullptr) return Fail(PathError(packPath, std::generic_category().message(errno)));
   packformat::EditPlan plan;
-  if (!packformat::PlanCompact(in, length, plan, error)) {
+  std::vector<std::string> salvaged;
+  if (!packformat::PlanCompact(in, length, plan, error, options.force ? &salvaged : nullptr)) {
     std::fclose(in);
+    if (error.starts_with("damaged: ")) {
+      return Fail(PathToUtf8(packPath) + " is " + error +
+                  "; the pack is left as it is (--force writes what is sound)");
+    }
     return Fail(PathToUtf8(packPath) + ": " + error);
+  }
+  for (const std::string& line : salvaged)
+    std::fprintf(stderr, "pakforge: %s: --force: %s\n", PathToUtf8(packPath).c_str(), line.c_str());
+  if (options.compactOnly && salvaged.empty() && packformat::CountDeadBytes(length, plan.entries) == 0) {
+    std::fclose(in);
+    Summary("%s: no dead space; left as it is\n", PathToUtf8(packPath).c_str());
+    return kExitSuccess;
   }
   if (!edit(plan, error)) {
     std::fclose(in);
     return Fail(PathToUtf8(packPath) + ": " + error);
   }
+  if (options.dryRun) {
+    std::fclose(in);
+    Summary("%s: dry run, nothing written (the pack would hold %zu entries)\n", PathToUtf8(packPath).c_str(),
+            plan.entries.size());
+    return kExitSuccess;
+  }
   uint64_t written = 0;
   const auto write = [&](std::FILE* out, std::string& writeError) {
     Progress progress("writing " + PathToUtf8(packPath), length);
-    std::string reason;
+    std::string why;
     const bool ok =
-        packformat::WriteEditedPack(plan, in, out, reason, [&](uint64_t bytes) { progress.Advance(bytes); });
-    if (!ok) writeError = PathToUtf8(packPath) + ": " + reason;
+        packformat::WriteEditedPack(plan, in, out, why, [&](uint64_t bytes) { progress.Advance(bytes); });
+    if (!ok) writeError = PathToUtf8(packPath) + ": " + why;
     written = ok ? static_cast<uint64_t>(packformat::TellStream(out)) : 0;
     // The old pack is closed before the new one takes its name: Windows does
     // not replace a file that is still open.
@@ -58,12 +116,19 @@ int RewritePack(const std::filesystem::path& packPath,
     in = nullptr;
     return ok;
   };
-  const bool replaced = WriteFileReplacing(packPath, write, error);
+  const auto unchanged = [&](std::string& changeError) {
+    RunTestHook(kBeforeRenameHook);
+    FileStamp after;
+    std::string why;
+    if (ReadStamp(packPath, after, why) && after == before && StartsWith(packPath, plan.oldHead)) return true;
+    changeError = PathToUtf8(packPath) + ": " + kPackChanged;
+    return false;
+  };
+  const bool replaced = WriteFileReplacing(packPath, write, error, packformat::SystemPathKinds(), unchanged);
   if (in != nullptr) std::fclose(in);
   if (!replaced) return Fail(error);
-  std::printf("%s: %zu entries, %llu bytes (was %llu bytes)\n", PathToUtf8(packPath).c_str(),
-              plan.entries.size(), static_cast<unsigned long long>(written),
-              static_cast<unsigned long long>(length));
+  Summary("%s: %zu entries, %llu bytes (was %llu bytes)\n", PathToUtf8(packPath).c_str(), plan.entries.size(),
+          static_cast<unsigned long long>(written), static_cast<unsigned long long>(length));
   return kExitSuccess;
 }
 

@@ -1,6 +1,7 @@
-// The edit commands' common road: plan the edit on the pack's directory, then
-// write the new pack through a temporary file that replaces the old one only
-// when it is complete.
+// The edit commands' common road: lock the pack, plan the edit on its
+// directory, then write the new pack through a temporary file that replaces
+// the old one only when it is complete and the old one is still the file that
+// was read.
 #pragma once
 
 #include <filesystem>
@@ -18,10 +19,25 @@ inline constexpr const char* kNumberingChanged =
     "note: entries after the change moved to other indices: numbered files from pakmill /E of the old pack "
     "no longer match it; expand it again";
 
-// Plans a compact of the pack at packPath, lets edit change the plan, and
-// writes the result over the pack. Prints "<pack>: N entries, B bytes (was A
-// bytes)" and returns the exit status; errors name the pack.
-int RewritePack(const std::filesystem::path& packPath,
+// What an edit says when the pack changed under it (pakmill /P takes no lock).
+inline constexpr const char* kPackChanged =
+    "the pack changed while pakforge worked (pakmill /P?): nothing written";
+
+// The options every edit takes: --force (salvage a damaged pack), --wait
+// (wait for another pakforge's lock instead of failing) and --dry-run.
+struct RewriteOptions {
+  bool force = false;
+  bool wait = false;
+  bool compactOnly = false;  // compact: a pack without dead space is left as it is
+  bool dryRun = false;       // --dry-run: plan and say what would change, write nothing
+};
+RewriteOptions EditOptionsOf(const Invocation& invocation);
+
+// Locks the pack at packPath, removes temporary files an earlier killed run
+// left beside it, plans a compact, lets edit change the plan, and writes the
+// result over the pack. Prints "<pack>: N entries, B bytes (was A bytes)" and
+// returns the exit status; errors name the pack.
+int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& options,
                 const std::function<bool(packformat::EditPlan& plan, std::string& error)>& edit);
 
 // A name operand (UTF-8) as the Windows-1252 bytes it is hashed as; false with

@@ -72,6 +72,13 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
     foreign[0] = 'X';
     WriteText(dir_ / "foreign.pak", foreign);
     WriteText(dir_ / "cut.pak", ReadText(dir_ / "sample.pak").substr(0, 50));
+    // Archives a modder may take for a pack: their signatures, then bytes.
+    const std::string body(3000, 'z');
+    WriteText(dir_ / "archive.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0\x5A\x7B", 12) + body);
+    WriteText(dir_ / "archive.7z", std::string("7z\xBC\xAF\x27\x1C\0\x04\x8D\x9B\xD5\x0F", 12) + body);
+    WriteText(dir_ / "archive.rar", std::string("Rar!\x1A\x07\x01\0\x33\x92\xB5\xE5", 12) + body);
+    WriteText(dir_ / "archive.gz", std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10) + body);
+    WriteText(dir_ / "archive.cab", std::string("MSCF\0\0\0\0\xC4\x0B\0\0", 12) + body);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -113,16 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"VerifyAForeignMarkIsANote", "verify {dir}/foreign.pak", 0,
                 "note: header words 0 and 1 are 4B505358 00000001, not pakforge's 4B505344 00000001"},
         CliCase{
-            "ListShowsNumberedFilesAndContents", "list {dir}/sample.pak", 0,
+            "ListShowsNumberedFilesAndContents", "list {dir}/sample.pak --long", 0,
             "00000001  00000001.dat  file            7           7         112  22598B08  64616664  text"},
         CliCase{"ListJson", "list {dir}/sample.pak {dir}/tree --json", 0,
                 "\"numberedFile\": \"00000003.dat\", \"unpackedSize\": 4003"},
+        CliCase{"VerifyNamesAZip", "verify {dir}/archive.zip", 1, "this is a ZIP archive, not a pack",
+                "needs"},
+        CliCase{"VerifyJsonReportsOnlyWhatItSaw", "verify {dir}/archive.zip --json", 1,
+                "\"headerWords\": null, \"pakforgeMark\": null, \"archive\": \"ZIP\"", "needs"},
+        CliCase{"ListNamesA7z", "list {dir}/archive.7z", 1, "archive.7z: this is a 7z archive, not a pack"},
+        CliCase{"NamesNamesARar", "names {dir}/archive.rar", 1,
+                "archive.rar: this is a RAR archive, not a pack"},
+        CliCase{"ExtractNamesAGzip", "extract {dir}/archive.gz {dir}/out", 1,
+                "this is a gzip archive, not a pack"},
+        CliCase{"CompactNamesACab", "compact {dir}/archive.cab", 1, "this is a cab archive, not a pack"},
         CliCase{"ListRefusesANonPack", "list {dir}/not-a-pack.txt", 1,
                 "not-a-pack.txt: not a pack, or cut short: header: the directory needs", "index"},
         CliCase{"ListRefusesACutPack", "list {dir}/cut.pak", 1,
                 "cut.pak: not a pack, or cut short: header: the directory needs 112 bytes", "index"},
         // CRC-32 of the Windows-1252 bytes E9 2E 74 78 74, not of UTF-8 C3 A9 ...
-        CliCase{"BuildHashesAccentsAsWindows1252", "list {dir}/accents.pak", 0, "407D0CE9", "F8126E04"},
+        CliCase{"BuildHashesAccentsAsWindows1252", "list {dir}/accents.pak --long", 0, "407D0CE9",
+                "F8126E04"},
         CliCase{"BuildRefusesANameWindows1252CannotHold", "build {dir}/cyrillic {dir}/cyrillic.pak", 1,
                 "the name cannot be written in Windows-1252"},
         CliCase{"BuildRefusesAFolderAsTarget", "build {dir}/tree {dir}/tree", 1,

@@ -158,7 +158,11 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
       packformat::PreparedPathKinds kinds;
       kinds.prepared[Path("inner/out") / c.linkAt] = packformat::PathKind::kLink;
       pakforge::ExtractTotals totals;
-      EXPECT_FALSE(pakforge::ExtractPack({Path("evil.pak"), Path("inner/out"), Path("evil.names"), c.force},
+      EXPECT_FALSE(pakforge::ExtractPack({.pack = Path("evil.pak"),
+                                          .folder = Path("inner/out"),
+                                          .names = Path("evil.names"),
+                                          .force = c.force,
+                                          .patterns = {}},
                                          kinds, totals, error))
           << c.label;
       EXPECT_NE(error.find(c.message), std::string::npos) << c.label << ": " << error;
@@ -191,7 +195,7 @@ TEST_F(PakforgeModdingTest, ExtractDoesNotWriteThroughASymbolicLink) {
 #endif
 
 // replace keeps every index; add and remove say the numbering changed; a
-// refused edit leaves the pack byte for byte.
+// folder goes only with -r; a refused edit leaves the pack byte for byte.
 TEST_F(PakforgeModdingTest, EditsByName) {
   const Bytes original = ScenePack();
   pakmill::WriteBytes(Path("scene.pak"), original);
@@ -207,7 +211,7 @@ TEST_F(PakforgeModdingTest, EditsByName) {
 
   for (const std::vector<std::string>& edit :
        {std::vector<std::string>{"add", Arg("scene.pak"), "maps/x.txt", Arg("title.txt")},
-        std::vector<std::string>{"remove", Arg("scene.pak"), "textures"}}) {
+        std::vector<std::string>{"remove", Arg("scene.pak"), "-r", "textures"}}) {
     result = Run(edit);
     EXPECT_EQ(result.exitStatus, 0u) << result.output;
     EXPECT_NE(result.output.find("moved to other indices"), std::string::npos) << result.output;
@@ -220,13 +224,132 @@ TEST_F(PakforgeModdingTest, EditsByName) {
        {std::vector<std::string>{"replace", Arg("scene.pak"), "textures/sky.tga", Arg("title.txt")},
         std::vector<std::string>{"replace", Arg("scene.pak"), "maps/x.txt", Arg("missing.txt")},
         std::vector<std::string>{"add", Arg("scene.pak"), "maps/x.txt", Arg("title.txt")},
-        std::vector<std::string>{"remove", Arg("scene.pak"), "nothing"}}) {
+        std::vector<std::string>{"remove", Arg("scene.pak"), "nothing"},
+        std::vector<std::string>{"remove", Arg("scene.pak"), "maps"}}) {
     result = Run(refused);
     EXPECT_EQ(result.exitStatus, 1u) << result.output;
     EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), pack) << result.output;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
       << "a temporary file left";
+}
+
+struct NamesFileRow {
+  const char* label;
+  std::string bytes;    // the names file
+  const char* message;  // nullptr when the names are read; else a part of the refusal
+};
+
+std::string Utf16Le(std::string_view latin1) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : latin1) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+// Names files as editors save them name the same entries: the listing shows
+// them in UTF-8; a file that is no names file is refused with what to do.
+// The names pakforge itself writes are read back.
+TEST_F(PakforgeModdingTest, NamesFilesInEveryEncoding) {
+  Bytes pack;
+  std::string error;
+  // "été/a.txt" and "Straße/Übung.txt" as the Windows-1252 bytes packs hash.
+  ASSERT_TRUE(packformat::BuildPack({{"\xE9t\xE9/a.txt", false, Text("a")},
+                                     {"Stra\xDF"
+                                      "e/\xDC"
+                                      "bung.txt",
+                                      false, Text("b")}},
+                                    {}, pack, error))
+      << error;
+  pakmill::WriteBytes(Path("accents.pak"), pack);
+  const NamesFileRow rows[] = {
+      {"UTF-8",
+       "\xC3\xA9t\xC3\xA9/a.txt\nStra\xC3\x9F"
+       "e/\xC3\x9C"
+       "bung.txt\n",
+       nullptr},
+      {"UTF-8 with its mark and CRLF",
+       "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\\a.txt\r\nStra\xC3\x9F"
+       "e/\xC3\x9C"
+       "bung.txt\r\n",
+       nullptr},
+      {"Windows-1252",
+       "\xE9t\xE9/a.txt\nStra\xDF"
+       "e/\xDC"
+       "bung.txt\n",
+       nullptr},
+      {"UTF-16LE with its mark",
+       Utf16Le("\xE9t\xE9/a.txt\r\nStra\xDF"
+               "e/\xDC"
+               "bung.txt\r\n"),
+       nullptr},
+      {"UTF-16 without its mark", Utf16Le("\xE9t\xE9/a.txt").substr(2), "save it as UTF-8"},
+      {"a NUL byte", std::string("\xC3\xA9t\xC3\xA9/a.txt\n\0\n", 13), "a NUL byte on line 2"},
+      {"a line of 1 MB", std::string(1 << 20, 'a'), "line 1 is longer than 4096 bytes"},
+      {"a name outside Windows-1252", "\xE6\x97\xA5.txt\n", "cannot be written in Windows-1252"},
+  };
+  for (const NamesFileRow& row : rows) {
+    pakmill::WriteBytes(Path("accents.names"), Bytes(row.bytes.begin(), row.bytes.end()));
+    const pakmill::ProcessResult result = Run({"list", Arg("accents.pak"), Arg("accents.names")});
+    if (row.message == nullptr) {
+      EXPECT_EQ(result.exitStatus, 0u) << row.label << ": " << result.output;
+      EXPECT_NE(result.output.find("\xC3\xA9t\xC3\xA9/a.txt"), std::string::npos)
+          << row.label << ": " << result.output;
+      EXPECT_NE(result.output.find("Stra\xC3\x9F"
+                                   "e/\xC3\x9C"
+                                   "bung.txt"),
+                std::string::npos)
+          << row.label;
+    } else {
+      EXPECT_EQ(result.exitStatus, 1u) << row.label;
+      EXPECT_NE(result.output.find(row.message), std::string::npos) << row.label << ": " << result.output;
+    }
+  }
+
+  // What names writes, list and extract read.
+  pakmill::WriteBytes(Path("tree.names"), Text("\xC3\xA9t\xC3\xA9/a.txt\nStra\xC3\x9F"
+                                               "e/\xC3\x9C"
+                                               "bung.txt\n"));
+  pakmill::ProcessResult result =
+      Run({"names", Arg("accents.pak"), Arg("tree.names"), "--out", Arg("own.names")});
+  ASSERT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_NE(result.output.find("recovered 4 of 4 names"), std::string::npos) << result.output;
+  const Bytes written = pakmill::ReadBytes(Path("own.names"));
+  EXPECT_NE(std::string(written.begin(), written.end())
+                .find("Stra\xC3\x9F"
+                      "e/\xC3\x9C"
+                      "bung.txt\n"),
+            std::string::npos);
+  result = Run({"extract", Arg("accents.pak"), Arg("out"), "--names", Arg("own.names")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_EQ(pakmill::ReadBytes(Path("out") / fs::path(u8"Stra\u00dfe/\u00dcbung.txt")), Text("b"));
+
+  // Messages show names in UTF-8.
+  pakmill::WriteBytes(Path("x.txt"), Text("x"));
+  result = Run({"replace", Arg("accents.pak"), "\xC3\xA9t\xC3\xA9", Arg("x.txt")});
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_NE(result.output.find("\xC3\xA9t\xC3\xA9 is a directory in the pack"), std::string::npos)
+      << result.output;
+}
+
+// --out is checked before the work: a folder is refused, a device written.
+TEST_F(PakforgeModdingTest, NamesChecksItsOutputFirst) {
+  pakmill::WriteBytes(Path("scene.pak"), ScenePack());
+  fs::create_directories(Path("folder"));
+  pakmill::ProcessResult result = Run({"names", Arg("scene.pak"), "--out", Arg("folder")});
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_NE(result.output.find("exists and is not a regular file"), std::string::npos) << result.output;
+  result = Run({"names", Arg("scene.pak"), "--out", Arg("missing/scene.names")});
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.output.find("recovered"), std::string::npos) << result.output;
+#ifndef _WIN32
+  result = Run({"names", Arg("scene.pak"), "--out", "/dev/null"});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_NE(result.output.find("recovered 4 of 5 names"), std::string::npos) << result.output;
+#endif
+  EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 
 #include <cstdio>
 
+#include "tools/pakforge/command_table.h"
+#include "tools/pakforge/verbosity.h"
+
 namespace pakforge {
 
 Progress::Progress(std::string label, uint64_t total)
-    : label_(std::move(label)), total_(total), shown_(total > kProgressThreshold && StderrIsTerminal()) {}
+    : label_(std::move(label)),
+      total_(total),
+      shown_(total > kProgressThreshold && !Quiet() && StderrIsTerminal()) {}
 
 Progress::~Progress() {
-  if (shown_ && shownPercent_ >= 0) std::fputs("\n", stderr);
+  if (shown_ && shownPercent_ >= 0) PrintText(stderr, "\n");
 }
 
 void Progress::Advance(uint64_t bytes) {
@@ -17,7 +22,7 @@ void Progress::Advance(uint64_t bytes) {
   const int percent = static_cast<int>(done_ * 100 / total_);
   if (percent == shownPercent_) return;
   shownPercent_ = percent;
-  std::fprintf(stderr, "\rpakforge: %s: %3d %%", label_.c_str(), percent);
+  PrintText(stderr, "\rpakforge: %s: %3d %%", label_.c_str(), percent);
   (void)std::fflush(stderr);
 }
 

@@ -1,21 +1,125 @@
-// pakforge remove <pack> <name>
+// pakforge remove <pack> <name|pattern>... [-r] [--names <tree>|<names-file>] [--dry-run]
+//
+// Removes the chosen files; a folder only with -r, and then with everything
+// below it. Plain names need no names file; a pattern matches the names given
+// with --names, or else the ones the pack gives back by itself. Every pattern
+// must choose something, or nothing is written.
+#include <cinttypes>
 #include <cstdio>
 
+#include "packformat/mapped_file.h"
+#include "packformat/name_encoding.h"
+#include "packformat/pack_listing.h"
+#include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
+#include "tools/pakforge/entry_pattern.h"
+#include "tools/pakforge/names_source.h"
+#include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/pack_rewrite.h"
+#include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
+namespace {
+
+using packformat::PackEntry;
+
+struct Removed {
+  uint64_t files = 0;
+  uint64_t folders = 0;
+  uint64_t bytes = 0;
+};
+
+// The known names of the plan's entries: the given ones, else (for patterns
+// with wildcards) the pack's own.
+bool KnownNames(const std::filesystem::path& packPath, const std::vector<EntryPattern>& patterns,
+                const std::string* namesSource, std::span<const PackEntry> entries,
+                std::vector<std::string>& names, std::string& error) {
+  std::vector<std::string> given = LiteralNames(patterns);
+  if (namesSource != nullptr) {
+    if (!ReadNameSource(PathFromUtf8(*namesSource), given, error)) return false;
+  } else if (std::any_of(patterns.begin(), patterns.end(),
+                         [](const EntryPattern& p) { return !p.IsLiteral() && !p.IsNumber(); })) {
+    packformat::MappedFile pack;
+    if (!pack.Open(packPath, error)) return false;
+    packformat::NameCandidates candidates(entries);
+    std::vector<std::string> recovered = RecoverPackNames(pack, entries, candidates);
+    given.insert(given.end(), recovered.begin(), recovered.end());
+  }
+  names = packformat::ResolveEntryPaths(entries, given);
+  return true;
+}
+
+// A folder chosen by a pattern itself, not through its parent.
+bool ChosenFolderWithoutParent(std::span<const PackEntry> entries, const std::vector<bool>& chosen,
+                               uint32_t& folder) {
+  std::vector<bool> hasChosenParent(entries.size(), false);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    if (!chosen[i] || !IsDirectory(entries[i])) continue;
+    for (uint64_t child = entries[i].firstChild;
+         child < uint64_t{entries[i].firstChild} + entries[i].childCount && child < entries.size(); ++child) {
+      hasChosenParent[child] = true;
+    }
+  }
+  for (uint32_t i = 1; i < entries.size(); ++i) {
+    if (chosen[i] && IsDirectory(entries[i]) && !hasChosenParent[i]) {
+      folder = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Shown(uint32_t index, const std::vector<std::string>& names) {
+  if (!names[index].empty()) return packformat::Windows1252ToUtf8(names[index]);
+  char number[12];
+  std::snprintf(number, sizeof number, "#%" PRIx32, index);
+  return number;
+}
+
+}  // namespace
 
 int RunRemove(const Invocation& invocation) {
-  std::string name;
+  const std::filesystem::path packPath = PathFromUtf8(invocation.operands[0]);
+  std::vector<EntryPattern> patterns;
   std::string error;
-  if (!PackNameFromUtf8(invocation.operands[1], name, error)) return Fail(error);
-  const int status = RewritePack(PathFromUtf8(invocation.operands[0]),
-                                 [&](packformat::EditPlan& plan, std::string& planError) {
-                                   return packformat::PlanRemove(plan, name, planError);
-                                 });
-  if (status == kExitSuccess) std::puts(kNumberingChanged);
-  return status;
+  if (!ParsePatterns(std::span(invocation.operands).subspan(1), patterns, error)) return Fail(error);
+  const RewriteOptions options = EditOptionsOf(invocation);
+  Removed removed;
+  const int status = RewritePack(packPath, options, [&](packformat::EditPlan& plan, std::string& planError) {
+    std::vector<std::string> names;
+    if (!KnownNames(packPath, patterns, invocation.Value("--names"), plan.entries, names, planError))
+      return false;
+    const EntryChoice choice = ChooseEntries(patterns, plan.entries, names);
+    if (!choice.unmatched.empty()) {
+      planError =
+          "'" + invocation.operands[1 + choice.unmatched.front()] + "': no entry matches; nothing written";
+      return false;
+    }
+    uint32_t folder = 0;
+    if (!invocation.Has("-r") && ChosenFolderWithoutParent(plan.entries, choice.chosen, folder)) {
+      planError = Shown(folder, names) + " is a folder: give -r to remove it with everything below it";
+      return false;
+    }
+    for (uint32_t i = 1; i < plan.entries.size(); ++i) {
+      if (!choice.chosen[i]) continue;
+      const PackEntry& entry = plan.entries[i];
+      Detail("remove %s\n", Shown(i, names).c_str());
+      if (IsDirectory(entry)) {
+        ++removed.folders;
+      } else {
+        ++removed.files;
+        removed.bytes += entry.unpackedSize;
+      }
+    }
+    packformat::PlanRemoveEntries(plan, choice.chosen);
+    return true;
+  });
+  if (status != kExitSuccess) return status;
+  Summary("%s %s and %s, %s\n", options.dryRun ? "would remove" : "removed",
+          Counted(removed.files, "file", "files").c_str(),
+          Counted(removed.folders, "folder", "folders").c_str(), SizeText(removed.bytes).c_str());
+  if (!options.dryRun) Summary("%s\n", kNumberingChanged);
+  return kExitSuccess;
 }
 
 }  // namespace pakforge

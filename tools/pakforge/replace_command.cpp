@@ -8,7 +8,7 @@ int RunReplace(const Invocation& invocation) {
   std::string name;
   std::vector<uint8_t> contents;
   if (const int status = ReadNameAndFile(invocation, name, contents); status != kExitSuccess) return status;
-  return RewritePack(PathFromUtf8(invocation.operands[0]),
+  return RewritePack(PathFromUtf8(invocation.operands[0]), EditOptionsOf(invocation),
                      [&](packformat::EditPlan& plan, std::string& planError) {
                        return packformat::PlanReplace(plan, name, std::move(contents), planError);
                      });

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/pakforge/interrupt_cleanup.h"
+
 namespace pakforge {
 
-bool WriteFileReplacing(const std::filesystem::path& target,
-                        const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
-                        std::string& error, const packformat::PathKinds& kinds) {
+bool WriteFileReplacing(const std::filesystem::path& target, const WriteContents& writeContents,
+                        std::string& error, const packformat::PathKinds& kinds,
+                        const BeforeRename& beforeRename) {
   // One rule on every system; a path the system would not describe is left
   // to the write, which then fails with the system's reason.
   using packformat::PathKind;
@@ -16,7 +18,8 @@ bool WriteFileReplacing(const std::filesystem::path& target,
     error = PathError(target, "exists and is not a regular file; refusing to replace it");
     return false;
   }
-  return WriteThroughTemporary(target, writeContents, error);
+  InstallInterruptCleanup();
+  return WriteThroughTemporary(target, writeContents, error, beforeRename);
 }
 
 std::string PathError(const std::filesystem::path& path, const std::string& reason) {

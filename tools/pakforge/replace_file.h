@@ -17,17 +17,20 @@ namespace pakforge {
 // over target (MoveFileEx/ReplaceFile on Windows). On any failure target is untouched and only the temporary
 // file is removed. A target that exists and is not a regular file is refused: a folder, a device, a link (a
 // symbolic link, or a junction or mount point on Windows, as kinds tells them). error reads "<path>: <system
-// reason>".
-bool WriteFileReplacing(const std::filesystem::path& target,
-                        const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
+// reason>". beforeRename, when given, runs after the temporary file is complete and closed; false from it
+// (with error set) stops the write with target untouched. Until the rename, an interrupt (Ctrl-C, SIGTERM)
+// removes the temporary file.
+using WriteContents = std::function<bool(std::FILE* out, std::string& error)>;
+using BeforeRename = std::function<bool(std::string& error)>;
+bool WriteFileReplacing(const std::filesystem::path& target, const WriteContents& writeContents,
                         std::string& error,
-                        const packformat::PathKinds& kinds = packformat::SystemPathKinds());
+                        const packformat::PathKinds& kinds = packformat::SystemPathKinds(),
+                        const BeforeRename& beforeRename = {});
 
 // The platform half of WriteFileReplacing, after its check of target: one implementation per system
 // (replace_file_posix.cpp, replace_file_win32.cpp).
-bool WriteThroughTemporary(const std::filesystem::path& target,
-                           const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
-                           std::string& error);
+bool WriteThroughTemporary(const std::filesystem::path& target, const WriteContents& writeContents,
+                           std::string& error, const BeforeRename& beforeRename);
 
 // "<path>: <reason>" with the path as UTF-8 text, for every file-system message.
 std::string PathError(const std::filesystem::path& path, const std::string& reason);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/pakforge/interrupt_cleanup.h"
 #include "tools/pakforge/replace_file.h"
 
 namespace pakforge {
@@ -31,9 +32,8 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteThroughTemporary(const fs::path& target,
-                           const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
-                           std::string& error) {
+bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
+                           const BeforeRename& beforeRename) {
   struct stat existing {};
   const bool exists = ::lstat(target.c_str(), &existing) == 0;
   if (!exists && errno != ENOENT) {
@@ -49,6 +49,7 @@ bool WriteThroughTemporary(const fs::path& target,
     return false;
   }
   const fs::path temporary = pattern;
+  RemoveOnInterrupt(InterruptSlot::kTemporary, temporary);
   // The new file gets the old one's permission bits, or the usual ones for a
   // new file (mkstemp makes it 0600).
   mode_t mode = existing.st_mode & 07777;
@@ -64,6 +65,7 @@ bool WriteThroughTemporary(const fs::path& target,
     error = PathError(temporary, SystemReason());
     ::close(fd);
     ::unlink(temporary.c_str());
+    ForgetOnInterrupt(InterruptSlot::kTemporary);
     return false;
   }
   bool ok = writeContents(out, error);
@@ -79,14 +81,14 @@ bool WriteThroughTemporary(const fs::path& target,
     error = PathError(temporary, SystemReason());
     ok = false;
   }
+  if (ok && beforeRename) ok = beforeRename(error);
   if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
     error = PathError(target, SystemReason());
     ok = false;
   }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(temporary.c_str());
+  ForgetOnInterrupt(InterruptSlot::kTemporary);
+  if (!ok) return false;
   SyncFolder(folder);
   return true;
 }

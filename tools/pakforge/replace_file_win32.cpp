@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/pakforge/interrupt_cleanup.h"
 #include "tools/pakforge/replace_file.h"
 
 namespace pakforge {
@@ -39,8 +40,8 @@ HANDLE CreateTemporary(const fs::path& target, fs::path& temporary) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary = folder / (target.filename().wstring() + L".pakforge-" +
                           std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt));
-    HANDLE handle =
-        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
   }
   return INVALID_HANDLE_VALUE;
@@ -48,15 +49,15 @@ HANDLE CreateTemporary(const fs::path& target, fs::path& temporary) {
 
 }  // namespace
 
-bool WriteThroughTemporary(const fs::path& target,
-                           const std::function<bool(std::FILE* out, std::string& error)>& writeContents,
-                           std::string& error) {
+bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
+                           const BeforeRename& beforeRename) {
   fs::path temporary;
   HANDLE handle = CreateTemporary(target, temporary);
   if (handle == INVALID_HANDLE_VALUE) {
     error = PathError(FolderOf(target), "cannot create a temporary file: " + SystemReason(GetLastError()));
     return false;
   }
+  RemoveOnInterrupt(InterruptSlot::kTemporary, temporary);
   // The handle becomes a C stream; closing the stream closes the handle.
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
   std::FILE* out = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
@@ -68,6 +69,7 @@ bool WriteThroughTemporary(const fs::path& target,
       CloseHandle(handle);
     }
     DeleteFileW(temporary.c_str());
+    ForgetOnInterrupt(InterruptSlot::kTemporary);
     return false;
   }
   bool ok = writeContents(out, error);
@@ -83,12 +85,14 @@ bool WriteThroughTemporary(const fs::path& target,
     error = PathError(temporary, std::strerror(errno));
     ok = false;
   }
+  if (ok && beforeRename) ok = beforeRename(error);
   if (ok &&
       !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = PathError(target, SystemReason(GetLastError()));
     ok = false;
   }
   if (!ok) DeleteFileW(temporary.c_str());
+  ForgetOnInterrupt(InterruptSlot::kTemporary);
   return ok;
 }
 

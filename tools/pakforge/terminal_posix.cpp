@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "tools/pakforge/binary_stdout.h"
 #include "tools/pakforge/progress.h"
 
 namespace pakforge {
 
 bool StderrIsTerminal() { return ::isatty(::fileno(stderr)) != 0; }
+
+// POSIX streams never translate line ends.
+void MakeStdoutBinary() {}
 
 }  // namespace pakforge

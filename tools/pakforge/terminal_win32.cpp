@@ -1,11 +1,18 @@
+#include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
 
+#include "tools/pakforge/binary_stdout.h"
 #include "tools/pakforge/progress.h"
 
 namespace pakforge {
 
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+void MakeStdoutBinary() {
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
 
 }  // namespace pakforge

@@ -2,48 +2,69 @@
 #include <cstdio>
 #include <vector>
 
+#include "packformat/content_kind.h"
+#include "packformat/mapped_file.h"
+#include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/json_text.h"
+#include "tools/pakforge/leftovers.h"
 
 namespace pakforge {
 namespace {
 
 using namespace packformat;
 
+// Words 0 and 1 and the mark are reported only when a pack header was read.
+std::string HeaderWords(const VerifyReport& report) {
+  if (!report.headerRead) return "null";
+  return "[" + std::to_string(report.word0) + ", " + std::to_string(report.word1) + "]";
+}
+
+// The archive format the file turned out to be, or null.
+std::string ArchiveJson(const VerifyReport& report) {
+  for (const VerifyProblem& problem : report.problems) {
+    if (problem.kind == VerifyProblemKind::kForeignArchive)
+      return JsonString(ArchiveKindName(static_cast<ArchiveKind>(problem.found)));
+  }
+  return "null";
+}
+
 void PrintJson(const std::string& pack, const VerifyReport& report) {
   const PackSummary& s = report.summary;
-  std::printf(
+  PrintText(
+      stdout,
       "{\"pack\": %s, \"ok\": %s, \"entries\": %u, \"directories\": %u, \"storedFiles\": %u, "
       "\"compressedFiles\": %u, \"unpackedBytes\": %llu, \"storedBytes\": %llu, \"packBytes\": %llu, "
-      "\"deadBytes\": %llu, \"deadPercent\": %s, \"headerWords\": [%u, %u], \"pakforgeMark\": %s, "
-      "\"problems\": [",
+      "\"deadBytes\": %llu, \"deadPercent\": %s, \"headerWords\": %s, \"pakforgeMark\": %s, "
+      "\"archive\": %s, \"problems\": [",
       JsonString(pack).c_str(), report.problems.empty() ? "true" : "false", s.entryCount, s.directoryCount,
       s.storedFileCount, s.compressedFileCount, static_cast<unsigned long long>(s.unpackedBytes),
       static_cast<unsigned long long>(s.storedBytes), static_cast<unsigned long long>(s.packBytes),
-      static_cast<unsigned long long>(s.deadBytes), DeadPercent(s).c_str(), report.word0, report.word1,
-      report.foreignMark ? "false" : "true");
+      static_cast<unsigned long long>(s.deadBytes), DeadPercent(s).c_str(), HeaderWords(report).c_str(),
+      !report.headerRead ? "null" : (report.foreignMark ? "false" : "true"), ArchiveJson(report).c_str());
   for (size_t i = 0; i < report.problems.size(); ++i) {
-    std::printf("%s{\"entry\": %u, \"text\": %s}", i == 0 ? "" : ", ", report.problems[i].entryIndex,
-                JsonString(DescribeVerifyProblem(report.problems[i])).c_str());
+    PrintText(stdout, "%s{\"entry\": %u, \"text\": %s}", i == 0 ? "" : ", ", report.problems[i].entryIndex,
+              JsonString(DescribeVerifyProblem(report.problems[i])).c_str());
   }
-  std::puts("]}");
+  PrintText(stdout, "]}\n");
 }
 
-void PrintText(const std::string& pack, const VerifyReport& report) {
+void PrintReport(const std::string& pack, const VerifyReport& report) {
   for (const VerifyProblem& problem : report.problems)
-    std::printf("%s\n", DescribeVerifyProblem(problem).c_str());
-  if (report.foreignMark) {
-    std::printf(
+    PrintText(stdout, "%s\n", DescribeVerifyProblem(problem).c_str());
+  if (report.headerRead && report.foreignMark) {
+    PrintText(
+        stdout,
         "note: header words 0 and 1 are %08X %08X, not pakforge's %08X %08X (the game does not read them)\n",
         report.word0, report.word1, kWriterMarkWord0, kWriterMarkWord1);
   }
   if (!report.problems.empty()) {
-    std::printf("%s: %zu problem%s\n", pack.c_str(), report.problems.size(),
-                report.problems.size() == 1 ? "" : "s");
+    PrintText(stdout, "%s: %zu problem%s\n", pack.c_str(), report.problems.size(),
+              report.problems.size() == 1 ? "" : "s");
   } else {
-    std::printf("ok: %s\n", DescribeSummary(report.summary).c_str());
+    PrintText(stdout, "ok: %s\n", DescribeSummary(report.summary).c_str());
   }
 }
 
@@ -52,13 +73,22 @@ void PrintText(const std::string& pack, const VerifyReport& report) {
 int RunVerify(const Invocation& invocation) {
   const std::filesystem::path packPath = PathFromUtf8(invocation.operands[0]);
   std::string error;
-  std::vector<uint8_t> pack;
-  if (!ReadFileBytes(packPath, pack, error)) return Fail(error);
-  const VerifyReport report = VerifyPack(pack);
+  MappedFile pack;
+  if (!pack.Open(packPath, error)) return Fail(error);
+  const VerifyReport report = VerifyPack(
+      pack.bytes(), [&](const PackEntry& entry) { pack.Release(entry.dataOffset, BytesReadFrom(entry)); });
+  // A temporary file beside the pack is what a stopped edit left.
+  for (const std::filesystem::path& leftover : LeftoverTemporaries(packPath)) {
+    std::fprintf(
+        invocation.Has("--json") ? stderr : stdout,
+        "note: %s is a temporary file left by a pakforge that was stopped; the next edit of the pack "
+        "removes it\n",
+        PathToUtf8(leftover).c_str());
+  }
   if (invocation.Has("--json")) {
     PrintJson(PathToUtf8(packPath), report);
   } else {
-    PrintText(PathToUtf8(packPath), report);
+    PrintReport(PathToUtf8(packPath), report);
   }
   return report.problems.empty() ? kExitSuccess : kExitFailure;
 }

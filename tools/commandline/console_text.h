@@ -1,0 +1,20 @@
+// What the tools print, as UTF-8 text on every system. On Windows a console is
+// given the text as UTF-16 (WriteConsoleW), so an accented name shows as it is
+// whatever the console's code page; a pipe or a file gets the UTF-8 bytes.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace commandline {
+
+// Writes utf8 to stream (stdout or stderr). False when the write fails.
+bool WriteText(std::FILE* stream, std::string_view utf8);
+
+// Formats like printf (the arguments' text is UTF-8), then WriteText.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+bool PrintText(std::FILE* stream, const char* format, ...);
+
+}  // namespace commandline

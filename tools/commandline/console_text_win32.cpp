@@ -1,0 +1,37 @@
+// Windows: a console shows the narrow bytes in its own code page, so text for
+// a console goes out wide; redirected output stays UTF-8 bytes.
+#include <io.h>
+#include <windows.h>
+
+#include <string>
+
+#include "tools/commandline/console_text.h"
+
+namespace commandline {
+namespace {
+
+// The console behind stream, or nullptr when it is a pipe or a file.
+HANDLE ConsoleOf(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+}  // namespace
+
+bool WriteText(std::FILE* stream, std::string_view utf8) {
+  if (utf8.empty()) return true;
+  const HANDLE console = ConsoleOf(stream);
+  const int length = static_cast<int>(utf8.size());
+  const int wideLength =
+      console == nullptr ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  if (wideLength <= 0) return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+  std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wideLength);
+  // What stdio still holds goes first, so the order of the lines is kept.
+  std::fflush(stream);
+  DWORD written = 0;
+  return WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+}
+
+}  // namespace commandline

@@ -1,0 +1,129 @@
+// pakforge diff <pack-a> <pack-b> [<tree>|<names-file>] [--json]
+//
+// Lists the entries added, removed and changed from pack a to pack b, by
+// number in each and by name where the given names reach them. Exit status as
+// diff's: 0 the packs hold the same, 1 they differ, 2 trouble (a pack that
+// cannot be read or is damaged).
+#include <cinttypes>
+#include <cstdio>
+#include <vector>
+
+#include "packformat/name_encoding.h"
+#include "packformat/pack_listing.h"
+#include "packformat/pack_tree.h"
+#include "tools/pakforge/commands.h"
+#include "tools/pakforge/json_text.h"
+#include "tools/pakforge/names_source.h"
+#include "tools/pakforge/pack_diff.h"
+#include "tools/pakforge/pack_input.h"
+#include "tools/pakforge/verbosity.h"
+
+namespace pakforge {
+namespace {
+
+using packformat::kNoEntry;
+using packformat::PackEntry;
+
+constexpr int kExitDifferent = 1;
+constexpr int kExitTrouble = 2;
+
+const char* ChangeWord(DiffChange change) {
+  switch (change) {
+    case DiffChange::kAdded:
+      return "added";
+    case DiffChange::kRemoved:
+      return "removed";
+    case DiffChange::kChanged:
+      break;
+  }
+  return "changed";
+}
+
+std::string Number(uint32_t index) {
+  if (index == kNoEntry) return "-";
+  char text[12];
+  std::snprintf(text, sizeof text, "%08" PRIx32, index);
+  return text;
+}
+
+std::string Size(const PackEntry& entry) {
+  return IsDirectory(entry) ? std::string() : std::to_string(entry.unpackedSize);
+}
+
+// The row's entry in the pack that still has it (b, unless removed).
+const PackEntry& Current(const DiffRow& row) { return row.change == DiffChange::kRemoved ? row.a : row.b; }
+
+struct Names {
+  std::vector<std::string> a;
+  std::vector<std::string> b;
+
+  std::string Of(const DiffRow& row) const {
+    const std::string& name = row.indexB != kNoEntry ? b[row.indexB] : a[row.indexA];
+    return packformat::Windows1252ToUtf8(name);
+  }
+};
+
+void PrintTable(const std::vector<DiffRow>& rows, const Names& names) {
+  size_t counts[3] = {};
+  for (const DiffRow& row : rows) {
+    const PackEntry& entry = Current(row);
+    std::string sizes = Size(entry);
+    if (row.change == DiffChange::kChanged) sizes = Size(row.a) + " -> " + Size(row.b);
+    PrintText(stdout, "%-8s %-8s  %-8s  %-4s %21s  %s\n", ChangeWord(row.change), Number(row.indexA).c_str(),
+              Number(row.indexB).c_str(), packformat::EntryKindName(packformat::EntryKind(entry)).c_str(),
+              sizes.c_str(), names.Of(row).c_str());
+    ++counts[static_cast<int>(row.change)];
+  }
+  if (rows.empty()) {
+    Summary("no differences: the packs hold the same entries and contents\n");
+  } else {
+    Summary("%zu difference%s: %zu added, %zu removed, %zu changed\n", rows.size(),
+            rows.size() == 1 ? "" : "s", counts[0], counts[1], counts[2]);
+  }
+}
+
+void PrintJson(const std::vector<DiffRow>& rows, const Names& names) {
+  PrintText(stdout, "{\"same\": %s, \"differences\": [", rows.empty() ? "true" : "false");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const DiffRow& row = rows[i];
+    const std::string name = names.Of(row);
+    PrintText(stdout, "%s\n  {\"change\": \"%s\", \"indexA\": %s, \"indexB\": %s, \"kind\": %s",
+              i == 0 ? "" : ",", ChangeWord(row.change),
+              row.indexA == kNoEntry ? "null" : std::to_string(row.indexA).c_str(),
+              row.indexB == kNoEntry ? "null" : std::to_string(row.indexB).c_str(),
+              JsonString(packformat::EntryKindName(packformat::EntryKind(Current(row)))).c_str());
+    if (!IsDirectory(Current(row))) {
+      if (row.indexA != kNoEntry) PrintText(stdout, ", \"sizeA\": %" PRIu32, row.a.unpackedSize);
+      if (row.indexB != kNoEntry) PrintText(stdout, ", \"sizeB\": %" PRIu32, row.b.unpackedSize);
+    }
+    PrintText(stdout, ", \"path\": %s}", name.empty() ? "null" : JsonString(name).c_str());
+  }
+  PrintText(stdout, "%s\n", rows.empty() ? "]}" : "\n]}");
+}
+
+}  // namespace
+
+int RunDiff(const Invocation& invocation) {
+  PackInput a;
+  PackInput b;
+  std::vector<std::string> given;
+  std::string error;
+  if (!ReadPackInput(PathFromUtf8(invocation.operands[0]), a, error) ||
+      !ReadPackInput(PathFromUtf8(invocation.operands[1]), b, error) ||
+      (invocation.operands.size() == 3 &&
+       !ReadNameSource(PathFromUtf8(invocation.operands[2]), given, error))) {
+    Fail(error);
+    return kExitTrouble;
+  }
+  const std::vector<DiffRow> rows = DiffPacks({a.bytes, a.entries}, {b.bytes, b.entries});
+  const Names names{packformat::ResolveEntryPaths(a.entries, given),
+                    packformat::ResolveEntryPaths(b.entries, given)};
+  if (invocation.Has("--json")) {
+    PrintJson(rows, names);
+  } else {
+    PrintTable(rows, names);
+  }
+  return rows.empty() ? kExitSuccess : kExitDifferent;
+}
+
+}  // namespace pakforge

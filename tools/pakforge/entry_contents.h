@@ -1,0 +1,20 @@
+// A file entry's contents as the game reads them: its stored bytes, or its
+// LZO1X stream decoded to exactly unpackedSize bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "packformat/pack_format.h"
+
+namespace pakforge {
+
+// The entry's contents in contents: a view into pack for a stored entry, a
+// view of decoded for a compressed one. False when the data range passes the
+// end of the pack or the stream does not decode to unpackedSize bytes (a claim
+// of more than 255-fold growth is refused before any memory is taken).
+bool EntryContents(std::span<const uint8_t> pack, const packformat::PackEntry& entry,
+                   std::vector<uint8_t>& decoded, std::span<const uint8_t>& contents);
+
+}  // namespace pakforge

@@ -1,0 +1,20 @@
+// No leftovers after Ctrl-C: SIGINT, SIGTERM and SIGHUP on POSIX, and Ctrl-C,
+// Ctrl-Break and closing the console on Windows, remove the files registered
+// here (the temporary file of a write, the lock file of an edit) before the
+// process ends as the signal would have ended it.
+#pragma once
+
+#include <filesystem>
+
+namespace pakforge {
+
+enum class InterruptSlot { kTemporary, kLock };
+
+// Installs the handlers once; later calls do nothing.
+void InstallInterruptCleanup();
+
+// The file the slot removes on an interrupt, until forgotten.
+void RemoveOnInterrupt(InterruptSlot slot, const std::filesystem::path& path);
+void ForgetOnInterrupt(InterruptSlot slot);
+
+}  // namespace pakforge

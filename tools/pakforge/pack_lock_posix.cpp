@@ -1,0 +1,70 @@
+// POSIX: flock on the lock file (it belongs to the open file, so no other
+// descriptor of the process can drop it). A waiter that gets the lock after
+// the holder removed the file checks that the path still names the file it
+// locked, and starts again when it does not.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/pakforge/interrupt_cleanup.h"
+#include "tools/pakforge/pack_lock.h"
+
+namespace pakforge {
+
+FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, uint32_t& holder,
+                                std::string& reason) {
+  while (true) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      reason = std::strerror(errno);
+      return Result::kFailed;
+    }
+    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+      const int error = errno;
+      if (error == EWOULDBLOCK) {
+        char text[16] = {};
+        holder = ::pread(fd, text, sizeof text - 1, 0) > 0
+                     ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10))
+                     : 0;
+        ::close(fd);
+        return Result::kHeld;
+      }
+      ::close(fd);
+      if (error == EINTR) continue;
+      reason = std::strerror(error);
+      return Result::kFailed;
+    }
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
+        locked.st_dev != named.st_dev) {
+      ::close(fd);  // the holder removed it as we waited: lock the new one
+      continue;
+    }
+    const std::string id = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
+      reason = std::strerror(errno);
+      ::close(fd);
+      return Result::kFailed;
+    }
+    path_ = path;
+    handle_ = fd;
+    RemoveOnInterrupt(InterruptSlot::kLock, path_);
+    return Result::kLocked;
+  }
+}
+
+FileLock::~FileLock() {
+  if (handle_ < 0) return;
+  ForgetOnInterrupt(InterruptSlot::kLock);
+  ::unlink(path_.c_str());
+  ::close(static_cast<int>(handle_));
+}
+
+}  // namespace pakforge

@@ -1,0 +1,350 @@
+// What pakforge does with a pack it cannot trust or does not have to itself:
+// a damaged pack (edits refuse it untouched, --force salvages, read commands
+// say so), a second writer (another pakforge, pakmill /P), a kill during an
+// edit, and output places checked before the work. The races are put at one
+// exact moment through the edit's test hook (PAKFORGE_TEST_BEFORE_RENAME: a
+// command run after the new pack is written, before the rename).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "packformat/checksums.h"
+#include "packformat/pack_tree.h"
+#include "packformat/pack_verify.h"
+#include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
+#include "pakmill/process_runner.h"
+#include "pakmill/test_files.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using packformat::EntryAt;
+using packformat::PackEntry;
+
+Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string ReadText(const fs::path& path) {
+  const Bytes bytes = pakmill::ReadBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+void SetHook(const std::string& command) {
+#ifdef _WIN32
+  _putenv_s("PAKFORGE_TEST_BEFORE_RENAME", command.c_str());
+#else
+  setenv("PAKFORGE_TEST_BEFORE_RENAME", command.c_str(), 1);
+#endif
+}
+
+class PakforgeSafetyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = packformat::test::TestFolder(
+        "pakforge_safety_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    pakmill::WriteBytes(Path("a.txt"), Text("contents of a\n"));
+  }
+  void TearDown() override {
+    SetHook("");
+    fs::remove_all(dir_);
+  }
+
+  // root: data/ (1), readme.txt (2); data: one.txt (3), two.txt (4).
+  static Bytes SmallPack() {
+    Bytes pack;
+    std::string error;
+    EXPECT_TRUE(packformat::BuildPack({{"data/one.txt", false, Text("one\n")},
+                                       {"data/two.txt", false, Text("two two\n")},
+                                       {"readme.txt", false, Text("read me\n")}},
+                                      {}, pack, error))
+        << error;
+    return pack;
+  }
+
+  fs::path Path(const std::string& relative) const { return dir_ / relative; }
+  std::string Arg(const std::string& relative) const { return pakmill::HostPath(Path(relative).string()); }
+  // A command line word for the hook's shell (sh, or cmd on Windows).
+  static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+  static std::string Pakforge() { return Quoted(pakmill::HostPath(PAKFORGE_PATH)); }
+
+  pakmill::ProcessResult Run(const std::vector<std::string>& arguments) const {
+    return pakmill::RunProcess(pakmill::HostPath(PAKFORGE_PATH), arguments, dir_.string(), 60);
+  }
+
+  // Everything in the folder but the pack's own neighbours we put there.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find("pakforge") != std::string::npos) names.push_back(name);
+    }
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+enum class Damage { kNameCrcBit, kChildRangePastEnd, kDataPastEnd };
+
+Bytes Damaged(Bytes pack, Damage damage) {
+  switch (damage) {
+    case Damage::kNameCrcBit:  // one bit of readme.txt's nameCrc; the CRC is left as it was
+      pack[packformat::kHeaderSize + packformat::kEntrySize * 2] ^= 0x01;
+      return pack;
+    case Damage::kChildRangePastEnd: {
+      PackEntry data = EntryAt(pack, 1);
+      data.childCount = 9;
+      packformat::SetEntryAt(pack, 1, data);
+      break;
+    }
+    case Damage::kDataPastEnd: {
+      PackEntry two = EntryAt(pack, 4);
+      two.dataOffset = static_cast<uint32_t>(pack.size() - 2);
+      packformat::SetEntryAt(pack, 4, two);
+      break;
+    }
+  }
+  packformat::RefreshDirectoryCrc(pack);
+  return pack;
+}
+
+struct DamageCase {
+  const char* label;
+  Damage damage;
+  const char* problem;  // what the one line says is wrong
+};
+
+const DamageCase kDamageCases[] = {
+    {"a bit of a nameCrc", Damage::kNameCrcBit, "header: directoryCrc is "},
+    {"a child range past the directory", Damage::kChildRangePastEnd,
+     "entry 00000001: child range passes the end of the directory"},
+    {"a data range past the pack", Damage::kDataPastEnd,
+     "entry 00000004: data range passes the end of the pack"},
+};
+
+// Edits refuse what the game's mount refuses, with one line and the pack
+// byte for byte as it was; the read commands show what they can, say how the
+// pack is damaged and exit 1.
+TEST_F(PakforgeSafetyTest, DamagedPacksAreRefusedOrReported) {
+  for (const DamageCase& c : kDamageCases) {
+    const Bytes pack = Damaged(SmallPack(), c.damage);
+    pakmill::WriteBytes(Path("d.pak"), pack);
+    for (const std::vector<std::string>& edit : {
+             std::vector<std::string>{"replace", Arg("d.pak"), "data/one.txt", Arg("a.txt")},
+             std::vector<std::string>{"add", Arg("d.pak"), "new.txt", Arg("a.txt")},
+             std::vector<std::string>{"remove", Arg("d.pak"), "readme.txt"},
+             std::vector<std::string>{"compact", Arg("d.pak")},
+         }) {
+      const pakmill::ProcessResult result = Run(edit);
+      EXPECT_EQ(result.exitStatus, 1u) << c.label << ", " << edit[0] << ": " << result.output;
+      EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+      EXPECT_NE(result.output.find("d.pak is damaged: " + std::string(c.problem)), std::string::npos)
+          << c.label << ", " << edit[0] << ": " << result.output;
+      EXPECT_EQ(pakmill::ReadBytes(Path("d.pak")), pack) << c.label << ", " << edit[0];
+    }
+    for (const std::vector<std::string>& read : {
+             std::vector<std::string>{"list", Arg("d.pak")},
+             std::vector<std::string>{"names", Arg("d.pak")},
+             std::vector<std::string>{"extract", Arg("d.pak"), Arg("out")},
+         }) {
+      fs::remove_all(Path("out"));
+      const pakmill::ProcessResult result = Run(read);
+      EXPECT_EQ(result.exitStatus, 1u) << c.label << ", " << read[0] << ": " << result.output;
+      EXPECT_NE(result.output.find("d.pak is damaged: " + std::string(c.problem)), std::string::npos)
+          << c.label << ", " << read[0] << ": " << result.output;
+    }
+    // extract saved the sound files: readme.txt (entry 2) always, by the name
+    // the pack gives back or by its number.
+    const fs::path named =
+        fs::exists(Path("out/readme.txt")) ? Path("out/readme.txt") : Path("out/unnamed/00000002.txt");
+    EXPECT_EQ(pakmill::ReadBytes(named), Text("read me\n")) << c.label;
+  }
+}
+
+// --force writes what is sound and says what it left out; the result is a
+// pack the game mounts.
+TEST_F(PakforgeSafetyTest, ForceSalvagesWhatIsSound) {
+  for (const DamageCase& c : kDamageCases) {
+    pakmill::WriteBytes(Path("d.pak"), Damaged(SmallPack(), c.damage));
+    const pakmill::ProcessResult result = Run({"compact", Arg("d.pak"), "--force"});
+    EXPECT_EQ(result.exitStatus, 0u) << c.label << ": " << result.output;
+    EXPECT_NE(result.output.find("--force: "), std::string::npos) << c.label << ": " << result.output;
+    const Bytes salvaged = pakmill::ReadBytes(Path("d.pak"));
+    EXPECT_TRUE(packformat::FindMountProblems(salvaged, salvaged.size()).empty()) << c.label;
+    EXPECT_EQ(Run({"verify", Arg("d.pak")}).exitStatus, 0u) << c.label;
+  }
+  pakmill::WriteBytes(Path("d.pak"), Damaged(SmallPack(), Damage::kDataPastEnd));
+  const pakmill::ProcessResult result = Run({"compact", Arg("d.pak"), "--force"});
+  EXPECT_NE(result.output.find("entry 00000004: dropped, its data range passes the end of the pack"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(packformat::HeaderOf(pakmill::ReadBytes(Path("d.pak"))).entryCount, 4u);
+}
+
+// Two edits at once: the second, started while the first holds the lock,
+// names the first's process and fails; with --wait it waits and then edits
+// the first one's result. Nothing is lost either way.
+TEST_F(PakforgeSafetyTest, ASecondEditFailsOrWaitsForTheLock) {
+  pakmill::WriteBytes(Path("p.pak"), SmallPack());
+  pakmill::WriteBytes(Path("b.txt"), Text("contents of b\n"));
+  SetHook(Pakforge() + " add " + Quoted(Arg("p.pak")) + " B.txt " + Quoted(Arg("b.txt")) + " > " +
+          Quoted(Arg("second.txt")) + " 2>&1");
+  pakmill::ProcessResult result = Run({"add", Arg("p.pak"), "A.txt", Arg("a.txt")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  const std::string second = ReadText(Path("second.txt"));
+  EXPECT_NE(second.find("p.pak: another pakforge (process "), std::string::npos) << second;
+  EXPECT_NE(second.find(") is editing it; nothing written (--wait waits for it)"), std::string::npos)
+      << second;
+  SetHook("");
+  Bytes pack = pakmill::ReadBytes(Path("p.pak"));
+  std::vector<PackEntry> entries = packformat::DecodeDirectory(pack);
+  EXPECT_NE(packformat::FindEntry(entries, "a.txt"), packformat::kNoEntry);
+  EXPECT_EQ(packformat::FindEntry(entries, "b.txt"), packformat::kNoEntry);
+  EXPECT_TRUE(Leftovers().empty());
+
+#ifndef _WIN32
+  // With --wait the second edit runs in the background and ends after the
+  // first: both files are in the pack.
+  SetHook("(" + Pakforge() + " add " + Quoted(Arg("p.pak")) + " B.txt " + Quoted(Arg("b.txt")) +
+          " --wait > " + Quoted(Arg("waited.txt")) + " 2>&1; echo exit $? >> " + Quoted(Arg("waited.txt")) +
+          ") &");
+  result = Run({"add", Arg("p.pak"), "C.txt", Arg("a.txt")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  SetHook("");
+  for (int waited = 0; waited < 600 && ReadText(Path("waited.txt")).find("exit ") == std::string::npos;
+       ++waited)
+    pakmill::RunProcess("sleep", {"0.05"}, dir_.string(), 5);
+  EXPECT_NE(ReadText(Path("waited.txt")).find("exit 0"), std::string::npos) << ReadText(Path("waited.txt"));
+  pack = pakmill::ReadBytes(Path("p.pak"));
+  entries = packformat::DecodeDirectory(pack);
+  EXPECT_NE(packformat::FindEntry(entries, "b.txt"), packformat::kNoEntry);
+  EXPECT_NE(packformat::FindEntry(entries, "c.txt"), packformat::kNoEntry);
+  EXPECT_TRUE(packformat::VerifyPack(pack).problems.empty());
+#endif
+}
+
+#ifndef _WIN32
+// pakmill /P takes no lock: an edit that finds the pack changed under it
+// (size, times, identity or directory) writes nothing, and pakmill's edit
+// stays.
+TEST_F(PakforgeSafetyTest, AnEditStopsWhenThePackChangedUnderIt) {
+  static constexpr const char* kPakmill = "pakmill /P";
+  const struct {
+    const char* label;
+    std::string command;
+  } cases[] = {
+      {kPakmill, Quoted(PAKMILL_PATH) + " /P " + Quoted(Arg("p.pak")) + " " + Quoted(Arg("numbered"))},
+      {"the same bytes written again", "cp " + Quoted(Arg("p.pak")) + " " + Quoted(Arg("copy.pak")) +
+                                           " && cat " + Quoted(Arg("copy.pak")) + " > " +
+                                           Quoted(Arg("p.pak"))},
+      {"another file renamed over it", "cp -p " + Quoted(Arg("p.pak")) + " " + Quoted(Arg("copy.pak")) +
+                                           " && mv " + Quoted(Arg("copy.pak")) + " " + Quoted(Arg("p.pak"))},
+  };
+  for (const auto& c : cases) {
+    pakmill::WriteBytes(Path("p.pak"), SmallPack());
+    fs::create_directories(Path("numbered"));
+    pakmill::WriteBytes(Path("numbered/00000003.dat"), Text("one, grouped by pakmill\n"));
+    SetHook(c.command + " > /dev/null");
+    const pakmill::ProcessResult result = Run({"add", Arg("p.pak"), "A.txt", Arg("a.txt")});
+    SetHook("");
+    const Bytes after = pakmill::ReadBytes(Path("p.pak"));
+    EXPECT_EQ(result.exitStatus, 1u) << c.label << ": " << result.output;
+    EXPECT_NE(result.output.find("the pack changed while pakforge worked (pakmill /P?): nothing written"),
+              std::string::npos)
+        << c.label << ": " << result.output;
+    EXPECT_EQ(packformat::FindEntry(packformat::DecodeDirectory(after), "a.txt"), packformat::kNoEntry)
+        << c.label;
+    EXPECT_TRUE(Leftovers().empty()) << c.label;
+    if (c.label == kPakmill) {  // pakmill's edit is the one in the pack
+      const PackEntry one = EntryAt(after, 3);
+      EXPECT_EQ(Bytes(after.begin() + one.dataOffset, after.begin() + one.dataOffset + one.storedSize),
+                Text("one, grouped by pakmill\n"));
+    }
+  }
+}
+
+// A kill during an edit (Ctrl-C, SIGTERM, a closed terminal) leaves the old
+// pack and nothing beside it; a temporary file of an earlier SIGKILL is
+// mentioned by verify and removed by the next edit.
+TEST_F(PakforgeSafetyTest, AKillLeavesTheOldPackAndNoTemporaryFile) {
+  for (const char* signalName : {"INT", "TERM", "HUP"}) {
+    for (const std::vector<std::string>& edit : {
+             std::vector<std::string>{"add", Arg("p.pak"), "A.txt", Arg("a.txt")},
+             std::vector<std::string>{"compact", Arg("p.pak")},
+             std::vector<std::string>{"replace", Arg("p.pak"), "readme.txt", Arg("a.txt")},
+         }) {
+      Bytes pack = SmallPack();
+      pack.insert(pack.end(), 100, 0);  // dead space, so that compact writes
+      pakmill::WriteBytes(Path("p.pak"), pack);
+      SetHook(std::string("kill -") + signalName + " $PPID");
+      const pakmill::ProcessResult result = Run(edit);
+      SetHook("");
+      EXPECT_FALSE(result.finished) << signalName << ", " << edit[0] << ": " << result.output;
+      EXPECT_EQ(pakmill::ReadBytes(Path("p.pak")), pack) << signalName << ", " << edit[0];
+      EXPECT_TRUE(Leftovers().empty()) << signalName << ", " << edit[0] << ": " << Leftovers().front();
+    }
+  }
+
+  pakmill::WriteBytes(Path(".p.pak.pakforge-Ab3xYz"), Text("half a pack"));
+  pakmill::ProcessResult result = Run({"verify", Arg("p.pak")});
+  EXPECT_NE(
+      result.output.find(".p.pak.pakforge-Ab3xYz is a temporary file left by a pakforge that was stopped"),
+      std::string::npos)
+      << result.output;
+  result = Run({"add", Arg("p.pak"), "A.txt", Arg("a.txt")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_NE(result.output.find("removed "), std::string::npos) << result.output;
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// compact of a pack without dead space leaves the very file: same inode,
+// same modification time.
+TEST_F(PakforgeSafetyTest, CompactWithoutDeadSpaceLeavesTheFile) {
+  pakmill::WriteBytes(Path("p.pak"), SmallPack());
+  struct stat before {};
+  ASSERT_EQ(::stat(Path("p.pak").c_str(), &before), 0);
+  const pakmill::ProcessResult result = Run({"compact", Arg("p.pak")});
+  EXPECT_EQ(result.exitStatus, 0u);
+  EXPECT_NE(result.output.find("p.pak: no dead space; left as it is"), std::string::npos) << result.output;
+  struct stat after {};
+  ASSERT_EQ(::stat(Path("p.pak").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+#endif
+
+// Where a command writes is checked before its work, with the reason.
+TEST_F(PakforgeSafetyTest, OutputPlacesAreCheckedFirst) {
+  pakmill::WriteBytes(Path("p.pak"), SmallPack());
+  pakmill::WriteBytes(Path("file"), Text("a file, not a folder"));
+  fs::create_directories(Path("folder"));
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"extract", Arg("p.pak"), Arg("file/out")}, "file: exists and is not a folder"},
+      {{"names", Arg("p.pak"), "--out", Arg("folder")}, "folder: exists and is not a regular file"},
+      {{"names", Arg("p.pak"), "--out", Arg("file/n.txt")}, "file: exists and is not a folder"},
+  };
+  for (const auto& c : cases) {
+    const pakmill::ProcessResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 1u) << c.arguments[0] << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments[0] << ": " << result.output;
+  }
+  EXPECT_TRUE(fs::is_empty(Path("folder")));
+}
+
+}  // namespace

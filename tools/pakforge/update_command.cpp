@@ -1,0 +1,128 @@
+// pakforge update <pack> <tree> [--delete] [--compress] [--dry-run]
+//
+// Brings the pack in line with a tree in one rewrite: every file whose
+// contents differ gets the tree's (keeping its index and its way of storing),
+// every file the pack lacks is added (compressed with --compress), and with
+// --delete every entry no file or folder of the tree names is removed. When
+// nothing is added or removed, every entry keeps its index.
+#include <algorithm>
+
+#include "packformat/checksums.h"
+#include "packformat/mapped_file.h"
+#include "packformat/name_encoding.h"
+#include "packformat/pack_tree.h"
+#include "packformat/pack_writer.h"
+#include "tools/pakforge/amount_text.h"
+#include "tools/pakforge/commands.h"
+#include "tools/pakforge/entry_contents.h"
+#include "tools/pakforge/pack_rewrite.h"
+#include "tools/pakforge/verbosity.h"
+
+namespace pakforge {
+namespace {
+
+namespace fs = std::filesystem;
+using packformat::PackEntry;
+
+struct Changes {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> replaced;  // name, contents
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> added;
+  std::vector<bool> reached;  // the entries a path of the tree names, and their folders
+  size_t unchanged = 0;
+  size_t removed = 0;
+};
+
+// Marks index and every folder above it.
+void MarkWithAncestors(std::span<const PackEntry> entries, uint32_t index, std::vector<bool>& reached) {
+  std::vector<uint32_t> parent(entries.size(), packformat::kNoEntry);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    if (!IsDirectory(entries[i])) continue;
+    for (uint64_t child = entries[i].firstChild;
+         child < uint64_t{entries[i].firstChild} + entries[i].childCount && child < entries.size(); ++child) {
+      if (parent[child] == packformat::kNoEntry && child != 0) parent[child] = i;
+    }
+  }
+  for (uint32_t at = index; at != packformat::kNoEntry && !reached[at]; at = parent[at]) reached[at] = true;
+}
+
+// Compares the tree with the plan's entries (their bytes read from the pack).
+bool FindChanges(const fs::path& tree, const packformat::MappedFile& pack, const packformat::EditPlan& plan,
+                 Changes& changes, std::string& error) {
+  std::vector<packformat::PackItem> items;
+  std::vector<fs::path> sources;
+  if (!packformat::ListTree(tree, items, error, packformat::SystemPathKinds(), &sources)) return false;
+  changes.reached.assign(plan.entries.size(), false);
+  changes.reached[0] = true;
+  std::vector<uint8_t> decoded;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string& name = items[i].path;
+    const uint32_t index = packformat::FindEntry(plan.entries, packformat::LowerAscii(name));
+    if (index != packformat::kNoEntry && IsDirectory(plan.entries[index]) != items[i].isDirectory) {
+      error = packformat::Windows1252ToUtf8(name) + " is a " + (items[i].isDirectory ? "folder" : "file") +
+              " in the tree and a " + (items[i].isDirectory ? "file" : "folder") + " in the pack";
+      return false;
+    }
+    if (index != packformat::kNoEntry) MarkWithAncestors(plan.entries, index, changes.reached);
+    if (items[i].isDirectory) continue;
+    std::vector<uint8_t> contents;
+    if (!packformat::ReadFileBytes(sources[i], contents, error)) return false;
+    if (index == packformat::kNoEntry) {
+      changes.added.emplace_back(name, std::move(contents));
+      continue;
+    }
+    const PackEntry& entry = plan.entries[index];
+    std::span<const uint8_t> stored;
+    const bool same = entry.unpackedSize == contents.size() &&
+                      EntryContents(pack.bytes(), entry, decoded, stored) &&
+                      std::ranges::equal(stored, contents);
+    if (!IsDirectory(entry)) pack.Release(entry.dataOffset, packformat::BytesReadFrom(entry));
+    if (same) {
+      ++changes.unchanged;
+    } else {
+      changes.replaced.emplace_back(name, std::move(contents));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunUpdate(const Invocation& invocation) {
+  const fs::path packPath = PathFromUtf8(invocation.operands[0]);
+  const fs::path tree = PathFromUtf8(invocation.operands[1]);
+  const RewriteOptions options = EditOptionsOf(invocation);
+  const bool compress = invocation.Has("--compress");
+  Changes changes;
+  const int status = RewritePack(packPath, options, [&](packformat::EditPlan& plan, std::string& planError) {
+    packformat::MappedFile pack;
+    if (!pack.Open(packPath, planError) || !FindChanges(tree, pack, plan, changes, planError)) return false;
+    for (auto& [name, contents] : changes.replaced) {
+      Detail("replace %s (%s)\n", packformat::Windows1252ToUtf8(name).c_str(),
+             SizeText(contents.size()).c_str());
+      if (!packformat::PlanReplace(plan, name, std::move(contents), planError)) return false;
+    }
+    if (invocation.Has("--delete")) {
+      std::vector<bool> gone(plan.entries.size(), false);
+      for (uint32_t i = 1; i < plan.entries.size(); ++i) {
+        gone[i] = !changes.reached[i];
+        if (gone[i]) Detail("remove #%x\n", i);
+      }
+      const size_t before = plan.entries.size();
+      packformat::PlanRemoveEntries(plan, gone);
+      changes.removed = before - plan.entries.size();
+    }
+    for (auto& [name, contents] : changes.added) {
+      Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(name).c_str(), SizeText(contents.size()).c_str());
+      if (!packformat::PlanAdd(plan, name, std::move(contents), compress, planError)) return false;
+    }
+    return true;
+  });
+  if (status != kExitSuccess) return status;
+  Summary("%s %zu changed, %zu added, %zu removed, %zu unchanged\n",
+          options.dryRun ? "would update:" : "updated:", changes.replaced.size(), changes.added.size(),
+          changes.removed, changes.unchanged);
+  if (!options.dryRun && changes.added.size() + changes.removed > 0) Summary("%s\n", kNumberingChanged);
+  return kExitSuccess;
+}
+
+}  // namespace pakforge
