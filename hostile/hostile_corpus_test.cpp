@@ -494,6 +494,18 @@ TEST_P(HostileCorpusTest, PakforgeListRefusesWhatIsNoPack) {
   }
 }
 
+// diff compares only packs the game mounts: one the edits refuse is trouble
+// (exit 2, one line naming it), never a difference; a sound one equals itself.
+TEST_P(HostileCorpusTest, PakforgeDiffOfItself) {
+  const HostileCase& test = GetParam();
+  const bool refused = test.modding.compact.status != 0;
+  const ProcessResult result = Run(PAKFORGE_BINARY, {"diff", packPath_, packPath_});
+  EXPECT_EQ(result.exitStatus, refused ? 2u : 0u) << result.output;
+  const std::vector<std::string> lines = Lines(result.output);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind(refused ? "pakforge: " : "no differences", 0), 0u) << result.output;
+}
+
 TEST_P(HostileCorpusTest, Packcat) {
   const HostileCase& test = GetParam();
   for (const bool inMemory : {false, true}) {

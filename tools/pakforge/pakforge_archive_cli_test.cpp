@@ -156,7 +156,7 @@ TEST_F(PakforgeArchiveTest, DiffListsWhatChanged) {
   pakmill::WriteBytes(Path("cut.pak"), cut);
   result = Pakforge({"diff", Arg("a.pak"), Arg("cut.pak")});
   EXPECT_EQ(result.exitStatus, 2u) << result.output;
-  EXPECT_NE(result.output.find("cut.pak: damaged: "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("cut.pak is damaged: "), std::string::npos) << result.output;
 }
 
 // The players' road: the numbered files of a modder's changed tree, grouped
