@@ -96,6 +96,11 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
     std::fclose(in);
     return Fail(PathToUtf8(packPath) + ": " + error);
   }
+  if (plan.nothingToChange) {
+    std::fclose(in);
+    Summary("%s: nothing to change; left as it is\n", PathToUtf8(packPath).c_str());
+    return kExitSuccess;
+  }
   if (options.dryRun) {
     std::fclose(in);
     Summary("%s: dry run, nothing written (the pack would hold %zu entries)\n", PathToUtf8(packPath).c_str(),
