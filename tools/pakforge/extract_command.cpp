@@ -223,7 +223,7 @@ int RunExtract(const Invocation& invocation) {
   if (!ExtractPack(request, SystemPathKinds(), totals, error)) return Fail(error);
   std::printf("%s: %zu files written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
               totals.files, totals.named, totals.files - totals.named);
-  std::fflush(stdout);
+  static_cast<void>(std::fflush(stdout));  // the totals before the damage
   return totals.damage.empty() ? kExitSuccess : Fail(totals.damage);
 }
 

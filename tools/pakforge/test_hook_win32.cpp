@@ -10,7 +10,9 @@ namespace pakforge {
 
 void RunTestHook(const char* variable) {
   const char* command = std::getenv(variable);
-  if (command != nullptr && *command != '\0') std::system(("\"" + std::string(command) + "\"").c_str());
+  if (command == nullptr || *command == '\0') return;
+  const std::string quoted = "\"" + std::string(command) + "\"";
+  std::system(quoted.c_str());  // NOLINT(cert-env33-c): running the test's command is the hook's job
 }
 
 }  // namespace pakforge
