@@ -11,7 +11,8 @@ namespace pakforge {
 void RunTestHook(const char* variable) {
   const char* command = std::getenv(variable);
   if (command == nullptr || *command == '\0') return;
-  const std::string quoted = "\"" + std::string(command) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(command).push_back('"');
   std::system(quoted.c_str());  // NOLINT(cert-env33-c): running the test's command is the hook's job
 }
 
