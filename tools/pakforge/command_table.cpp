@@ -208,7 +208,7 @@ int Fail(const std::string& error) {
 int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes) {
   const std::vector<packformat::VerifyProblem> problems = packformat::FindMountProblems(bytes, bytes.size());
   if (problems.empty()) return kExitSuccess;
-  std::fflush(stdout);  // what was shown comes first
+  static_cast<void>(std::fflush(stdout));  // what was shown comes first
   return Fail(packformat::DescribeDamage(PathToUtf8(pack), problems));
 }
 
