@@ -51,6 +51,7 @@ done
 (cd tree2 && ls) >names.txt
 (cd tree2 && zip -q -0 ../all.zip ./*)
 member=$(sed -n 2p names.txt)
+cp full.pak original.pak
 rm -rf tree tree2 data
 echo "compact input: $(stat -c %s half.pak) bytes; replace input: $(stat -c %s full.pak) bytes"
 sync
@@ -69,13 +70,14 @@ compare "replace of one entry vs cp, sync and mv over" 1.3 "test -e peer.pak || 
 
 # update's one rewrite against the safe copy by hand, and the ten replace runs
 # it takes the place of.
-compare "update of 10 changed files vs cp, sync and mv over" 1.3 \
-  "test -e peer.pak || cp full.pak peer.pak; sync" \
+# Both start from the pack as built, restored before every run.
+restore='cp original.pak full.pak && (test -e peer.pak || cp full.pak peer.pak) && sync'
+compare "update of 10 changed files vs cp, sync and mv over" 1.3 "$restore" \
   "$pakforge update full.pak tree-updated > /dev/null" \
   'cp full.pak peer.new && sync peer.new && mv peer.new peer.pak'
 ten_replaces=""
 for name in $changed; do ten_replaces+="$pakforge replace full.pak $name tree-updated/$name > /dev/null; "; done
-compare "ten replace runs vs cp, sync and mv over" 1000 "test -e peer.pak || cp full.pak peer.pak; sync" \
+compare "ten replace runs vs cp, sync and mv over" 1000 "$restore" \
   "$ten_replaces" 'cp full.pak peer.new && sync peer.new && mv peer.new peer.pak'
 # One file out by a pattern, against unzip -p of one member.
 compare "extract of one name by pattern vs unzip -p" 1.5 "rm -rf out" \
