@@ -248,13 +248,11 @@ int RunPakforge(std::span<const std::string> arguments) {
     }
     // A one-letter option the command takes (remove -r); any other word that
     // starts with one '-' is an operand, as a file may be named so.
-    const bool shortFlag = argument.size() == 2 && argument[0] == '-' && Contains(command->flags, argument);
-    if (shortFlag) {
+    const bool shortFlag = argument.size() == 2 && argument[0] == '-';
+    if ((shortFlag || argument.starts_with("--")) && Contains(command->flags, argument)) {
       invocation.options[argument] = "";
     } else if (!argument.starts_with("--")) {
       invocation.operands.push_back(argument);
-    } else if (Contains(command->flags, argument)) {
-      invocation.options[argument] = "";
     } else if (Contains(command->valueOptions, argument)) {
       if (i + 1 == arguments.size()) return UsageError(argument + " needs a value");
       invocation.options[argument] = arguments[++i];
