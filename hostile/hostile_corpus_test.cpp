@@ -213,7 +213,13 @@ const std::vector<HostileCase>& Cases() {
        {1, {"entry 00000000: child range passes the end of the directory"}},
        "data/readme.txt",
        {1, {"packcat: {pack} refused, mount error 6 (a directory's children lie outside the directory)"}},
-       RangeRefused("entry 00000000: child range passes the end of the directory")},
+       // names never names through the root's range past the directory.
+       [] {
+         ModdingOutcomes outcomes =
+             RangeRefused("entry 00000000: child range passes the end of the directory");
+         outcomes.names = {0, {"{pack}: recovered 0 of 3 names"}};
+         return outcomes;
+       }()},
       // textures lists the root, readme.txt and itself: paths may go round,
       // and every walk still ends with its path.
       {"directory-cycle",
