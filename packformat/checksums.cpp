@@ -54,6 +54,15 @@ uint32_t NameCrc(std::string_view name) {
   return name.empty() ? 0 : ~crc;
 }
 
+uint32_t NameCrcAppend(uint32_t nameCrc, std::string_view more) {
+  uint32_t crc = ~nameCrc;
+  for (char c : more) {
+    const auto byte = static_cast<uint8_t>(LowerAsciiLetter(c));
+    crc = CrcUpdate(crc, &byte, 1);
+  }
+  return ~crc;
+}
+
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = LowerAsciiLetter(c);

@@ -20,6 +20,10 @@ uint32_t Summ(const void* bytes, size_t length);
 // byte changes).
 uint32_t NameCrc(std::string_view name);
 
+// NameCrc of a name followed by more, from nameCrc = NameCrc(name) of a
+// non-empty name: the CRC goes on from where the name left it.
+uint32_t NameCrcAppend(uint32_t nameCrc, std::string_view more);
+
 // text with A-Z turned into a-z, the folding NameCrc applies.
 std::string LowerAscii(std::string_view text);
 

@@ -16,9 +16,9 @@ namespace {
 
 // Extensions of game data: a stem found in text is tried with each, since a
 // scene that names "sky" or "sky.bmp" may ship "sky.tga".
-constexpr std::array<std::string_view, 16> kExtensions = {"txt", "tga", "bmp", "dds", "png", "jpg",
-                                                          "wav", "ogg", "mp3", "map", "dat", "ini",
-                                                          "cfg", "fnt", "x",   "bin"};
+constexpr std::array<std::string_view, 16> kExtensions = {".txt", ".tga", ".bmp", ".dds", ".png", ".jpg",
+                                                          ".wav", ".ogg", ".mp3", ".map", ".dat", ".ini",
+                                                          ".cfg", ".fnt", ".x",   ".bin"};
 
 // Folder names and stems common in game data, tried when nothing in the pack
 // names them.
@@ -30,13 +30,29 @@ constexpr std::array<std::string_view, 40> kCommonNames = {
 
 bool IsPrintable(uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0; }
 
-// Bytes that never stand inside a file name token in game data.
-bool SeparatesTokens(uint8_t byte) {
+// Bytes that never stand inside a file name token in game data, by byte.
+const std::array<bool, 256> kSeparatesTokens = [] {
+  std::array<bool, 256> separates{};
   constexpr std::string_view kSeparators = " \t\"'`,;:=<>()[]{}|*?!#&+@^~$";
-  return !IsPrintable(byte) || kSeparators.find(static_cast<char>(byte)) != std::string_view::npos;
-}
+  for (size_t byte = 0; byte < separates.size(); ++byte) {
+    separates[byte] = !IsPrintable(static_cast<uint8_t>(byte)) ||
+                      kSeparators.find(static_cast<char>(byte)) != std::string_view::npos;
+  }
+  return separates;
+}();
+
+bool SeparatesTokens(uint8_t byte) { return kSeparatesTokens[byte]; }
 
 // Windows-1252 capitals with a lower-case letter 0x20 above (À-Þ but ×).
+bool IsAccentedCapital(char c) {
+  const auto byte = static_cast<uint8_t>(c);
+  return byte >= 0xC0 && byte <= 0xDE && byte != 0xD7;
+}
+
+bool HasAccentedCapital(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), IsAccentedCapital);
+}
+
 char LowerWindows1252(char c) {
   const auto byte = static_cast<uint8_t>(c);
   if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<char>(byte + 0x20);
@@ -80,8 +96,16 @@ size_t TrailingDigits(std::string_view stem) {
 
 }  // namespace
 
-NameCandidates::NameCandidates(std::span<const PackEntry> entries) {
-  for (const PackEntry& entry : entries) wanted_.insert(entry.nameCrc);
+NameCandidates::NameCandidates(std::span<const PackEntry> entries) : wantedBits_(kWantedBitsWords, 0) {
+  for (const PackEntry& entry : entries) {
+    wanted_.insert(entry.nameCrc);
+    wantedBits_[(entry.nameCrc >> 6) % kWantedBitsWords] |= uint64_t{1} << (entry.nameCrc & 63);
+  }
+}
+
+bool NameCandidates::IsWanted(uint32_t crc) const {
+  // The bits turn away nearly every other CRC before the set is asked.
+  return (wantedBits_[(crc >> 6) % kWantedBitsWords] >> (crc & 63) & 1) != 0 && wanted_.contains(crc);
 }
 
 void NameCandidates::AddComponent(std::string_view component) {
@@ -89,12 +113,12 @@ void NameCandidates::AddComponent(std::string_view component) {
     component.remove_suffix(1);
   if (component.empty() || component == "." || component == "..") return;
   const uint32_t crc = NameCrc(component);
-  if (wanted_.contains(crc)) byCrc_.try_emplace(crc, component);
+  if (IsWanted(crc)) byCrc_.try_emplace(crc, component);
+  if (!HasAccentedCapital(component)) return;
   std::string lowered(component);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
-  if (lowered == component) return;
   const uint32_t loweredCrc = NameCrc(lowered);
-  if (wanted_.contains(loweredCrc)) byCrc_.try_emplace(loweredCrc, std::move(lowered));
+  if (IsWanted(loweredCrc)) byCrc_.try_emplace(loweredCrc, std::move(lowered));
 }
 
 void NameCandidates::AddPath(std::string_view path) {
@@ -102,14 +126,21 @@ void NameCandidates::AddPath(std::string_view path) {
 }
 
 void NameCandidates::AddWithExtensions(std::string_view stem) {
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   if (stem.empty()) return;
   AddComponent(stem);
-  std::string name(stem);
-  name += '.';
-  for (const std::string_view extension : kExtensions) {
-    name.resize(stem.size() + 1);
-    name += extension;
-    AddComponent(name);
+  std::string lowered;
+  if (HasAccentedCapital(stem)) {
+    lowered.assign(stem);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
+  }
+  for (const std::string_view spelling : {stem, std::string_view(lowered)}) {
+    if (spelling.empty()) continue;
+    const uint32_t stemCrc = NameCrc(spelling);
+    for (const std::string_view extension : kExtensions) {
+      const uint32_t crc = NameCrcAppend(stemCrc, extension);
+      if (IsWanted(crc)) byCrc_.try_emplace(crc, std::string(spelling) + std::string(extension));
+    }
   }
 }
 

@@ -68,7 +68,12 @@ class NameCandidates {
   void AddWithExtensions(std::string_view stem);
   void AddToken(std::string_view token);
   void AddPatternNames(std::string_view component);
+  bool IsWanted(uint32_t crc) const;
+  // The pack's nameCrcs, and a bit per CRC's low 20 bits that tells most
+  // other CRCs apart without asking the set.
+  static constexpr size_t kWantedBitsWords = size_t{1} << 14;
   std::unordered_set<uint32_t> wanted_;
+  std::vector<uint64_t> wantedBits_;
   std::unordered_map<uint32_t, std::string> byCrc_;
   std::unordered_set<uint32_t> patternsSeen_;
 };
