@@ -145,21 +145,29 @@ void NameCandidates::AddWithExtensions(std::string_view stem) {
 }
 
 void NameCandidates::AddToken(std::string_view token) {
-  ForEachComponent(token, [this](std::string_view component) {
-    if (component.find('%') != std::string_view::npos) {
-      AddPatternNames(component);
-      return;
+  const auto addWord = [this](std::string_view word) {
+    AddComponent(word);
+    AddWithExtensions(word.substr(0, word.find('.')));
+  };
+  ForEachComponent(token, [&](std::string_view component) {
+    if (component.find('%') == std::string_view::npos) {
+      addWord(component);
+    } else if (!AddPatternNames(component)) {
+      // No pattern ("100%", "a%d%d"): the words between the signs.
+      while (!component.empty()) {
+        const size_t sign = component.find('%');
+        addWord(component.substr(0, sign));
+        component.remove_prefix(sign == std::string_view::npos ? component.size() : sign + 1);
+      }
     }
-    AddComponent(component);
-    AddWithExtensions(component.substr(0, component.find('.')));
   });
 }
 
 // "name%d", "name%02d.ext", "%i", "%u", "%x" with an optional width: the
 // names of the numbers below kMaxPatternNames, fewer when a zero-padded width
-// allows fewer ("%02d": 00 to 99). A component with no such conversion, or
-// with more than one, gives nothing; "%%" is a '%'.
-void NameCandidates::AddPatternNames(std::string_view component) {
+// allows fewer ("%02d": 00 to 99); "%%" is a '%'. False, giving nothing,
+// for a component with no such conversion or with more than one.
+bool NameCandidates::AddPatternNames(std::string_view component) {
   std::string prefix;
   std::string suffix;
   NumberFormat format;
@@ -175,14 +183,15 @@ void NameCandidates::AddPatternNames(std::string_view component) {
     while (end < component.size() && end - i <= 3 && component[end] >= '0' && component[end] <= '9') ++end;
     if (converted || end == component.size() ||
         std::string_view("diux").find(component[end]) == std::string_view::npos)
-      return;
+      return false;
     format.zeroPadded = component[i + 1] == '0';
     format.width = static_cast<size_t>(std::atoi(std::string(component.substr(i + 1, end - i - 1)).c_str()));
     format.hex = component[end] == 'x';
     converted = true;
     i = end;
   }
-  if (!converted || !patternsSeen_.insert(NameCrc(component)).second) return;
+  if (!converted) return false;
+  if (!patternsSeen_.insert(NameCrc(component)).second) return true;
   size_t count = kMaxPatternNames;
   if (format.zeroPadded && format.width < std::size(kPowersOfTen) && !format.hex)
     count = std::min(count, kPowersOfTen[format.width]);
@@ -191,6 +200,7 @@ void NameCandidates::AddPatternNames(std::string_view component) {
     AddComponent(name);
     AddWithExtensions(std::string_view(name).substr(0, name.find('.')));
   }
+  return true;
 }
 
 void NameCandidates::AddTextFrom(std::span<const uint8_t> bytes) {

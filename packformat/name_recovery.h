@@ -67,7 +67,7 @@ class NameCandidates {
  private:
   void AddWithExtensions(std::string_view stem);
   void AddToken(std::string_view token);
-  void AddPatternNames(std::string_view component);
+  bool AddPatternNames(std::string_view component);
   bool IsWanted(uint32_t crc) const;
   // The pack's nameCrcs, and a bit per CRC's low 20 bits that tells most
   // other CRCs apart without asking the set.
