@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 
 #include "packformat/checksums.h"
@@ -185,13 +184,17 @@ bool NameCandidates::AddPatternNames(std::string_view component) {
         std::string_view("diux").find(component[end]) == std::string_view::npos)
       return false;
     format.zeroPadded = component[i + 1] == '0';
-    format.width = static_cast<size_t>(std::atoi(std::string(component.substr(i + 1, end - i - 1)).c_str()));
+    format.width = 0;
+    for (size_t digit = i + 1; digit < end; ++digit)
+      format.width = format.width * 10 + (component[digit] - '0');
     format.hex = component[end] == 'x';
     converted = true;
     i = end;
   }
   if (!converted) return false;
-  if (!patternsSeen_.insert(NameCrc(component)).second) return true;
+  // Each pattern once, and only so many: a pack of made-up patterns costs
+  // neither unbounded memory nor unbounded time.
+  if (patternsSeen_.size() >= kMaxPatterns || !patternsSeen_.insert(NameCrc(component)).second) return true;
   size_t count = kMaxPatternNames;
   if (format.zeroPadded && format.width < std::size(kPowersOfTen) && !format.hex)
     count = std::min(count, kPowersOfTen[format.width]);

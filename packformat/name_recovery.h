@@ -33,9 +33,11 @@ class NameCandidates {
  public:
   // Runs of printable bytes shorter than this are not taken from file bytes.
   static constexpr size_t kShortestRun = 2;
-  // A printf pattern gives at most this many names; a number's siblings are
-  // tried for numbers of at most this many digits.
+  // A printf pattern gives at most this many names, and at most this many
+  // distinct patterns are expanded; a number's siblings are tried for numbers
+  // of at most this many digits.
   static constexpr size_t kMaxPatternNames = 1000;
+  static constexpr size_t kMaxPatterns = 4096;
   static constexpr size_t kMaxSiblingDigits = 3;
 
   // Candidates for the names of entries (their nameCrcs are the ones kept).
