@@ -95,16 +95,21 @@ size_t TrailingDigits(std::string_view stem) {
 
 }  // namespace
 
-NameCandidates::NameCandidates(std::span<const PackEntry> entries) : wantedBits_(kWantedBitsWords, 0) {
-  for (const PackEntry& entry : entries) {
-    wanted_.insert(entry.nameCrc);
-    wantedBits_[(entry.nameCrc >> 6) % kWantedBitsWords] |= uint64_t{1} << (entry.nameCrc & 63);
-  }
+void NameCandidates::CrcFilter::Insert(uint32_t crc) {
+  bits_[(crc >> 6) % kWords] |= uint64_t{1} << (crc & 63);
+  crcs_.insert(crc);
 }
 
-bool NameCandidates::IsWanted(uint32_t crc) const {
-  // The bits turn away nearly every other CRC before the set is asked.
-  return (wantedBits_[(crc >> 6) % kWantedBitsWords] >> (crc & 63) & 1) != 0 && wanted_.contains(crc);
+bool NameCandidates::CrcFilter::Contains(uint32_t crc) const {
+  return (bits_[(crc >> 6) % kWords] >> (crc & 63) & 1) != 0 && crcs_.contains(crc);
+}
+
+NameCandidates::NameCandidates(std::span<const PackEntry> entries) {
+  for (const PackEntry& entry : entries) {
+    wanted_.Insert(entry.nameCrc);
+    for (const std::string_view extension : kExtensions)
+      wantedStems_.Insert(NameCrcWithoutSuffix(entry.nameCrc, extension));
+  }
 }
 
 void NameCandidates::AddComponent(std::string_view component) {
@@ -112,12 +117,12 @@ void NameCandidates::AddComponent(std::string_view component) {
     component.remove_suffix(1);
   if (component.empty() || component == "." || component == "..") return;
   const uint32_t crc = NameCrc(component);
-  if (IsWanted(crc)) byCrc_.try_emplace(crc, component);
+  if (wanted_.Contains(crc)) byCrc_.try_emplace(crc, component);
   if (!HasAccentedCapital(component)) return;
   std::string lowered(component);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
   const uint32_t loweredCrc = NameCrc(lowered);
-  if (IsWanted(loweredCrc)) byCrc_.try_emplace(loweredCrc, std::move(lowered));
+  if (wanted_.Contains(loweredCrc)) byCrc_.try_emplace(loweredCrc, std::move(lowered));
 }
 
 void NameCandidates::AddPath(std::string_view path) {
@@ -133,13 +138,12 @@ void NameCandidates::AddWithExtensions(std::string_view stem) {
     lowered.assign(stem);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
   }
+  // Only a stem whose CRC some wanted name has before an extension is
+  // tried with each.
   for (const std::string_view spelling : {stem, std::string_view(lowered)}) {
-    if (spelling.empty()) continue;
-    const uint32_t stemCrc = NameCrc(spelling);
-    for (const std::string_view extension : kExtensions) {
-      const uint32_t crc = NameCrcAppend(stemCrc, extension);
-      if (IsWanted(crc)) byCrc_.try_emplace(crc, std::string(spelling) + std::string(extension));
-    }
+    if (spelling.empty() || !wantedStems_.Contains(NameCrc(spelling))) continue;
+    for (const std::string_view extension : kExtensions)
+      AddComponent(std::string(spelling) + std::string(extension));
   }
 }
 

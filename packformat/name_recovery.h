@@ -70,12 +70,21 @@ class NameCandidates {
   void AddWithExtensions(std::string_view stem);
   void AddToken(std::string_view token);
   bool AddPatternNames(std::string_view component);
-  bool IsWanted(uint32_t crc) const;
-  // The pack's nameCrcs, and a bit per CRC's low 20 bits that tells most
-  // other CRCs apart without asking the set.
-  static constexpr size_t kWantedBitsWords = size_t{1} << 14;
-  std::unordered_set<uint32_t> wanted_;
-  std::vector<uint64_t> wantedBits_;
+  // A set of CRCs with a bit per CRC's low 20 bits in front, which turns
+  // away nearly every other CRC before the set is asked.
+  class CrcFilter {
+   public:
+    CrcFilter() : bits_(kWords, 0) {}
+    void Insert(uint32_t crc);
+    bool Contains(uint32_t crc) const;
+
+   private:
+    static constexpr size_t kWords = size_t{1} << 14;
+    std::vector<uint64_t> bits_;
+    std::unordered_set<uint32_t> crcs_;
+  };
+  CrcFilter wanted_;       // the pack's nameCrcs
+  CrcFilter wantedStems_;  // the CRCs of their stems, for each extension tried
   std::unordered_map<uint32_t, std::string> byCrc_;
   std::unordered_set<uint32_t> patternsSeen_;
 };
