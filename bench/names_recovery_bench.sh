@@ -8,8 +8,9 @@
 #   with a program        a made-up game.exe: binary bytes with the accented
 #                         names as UTF-16LE strings, as programs hold them
 #   with the source tree  the tree the pack was built from
-# Each is timed by hyperfine (NAMES_BENCH_RUNS rounds, 3) and its peak RSS
-# taken by /usr/bin/time -f %M. Everything lives in a temporary folder under
+# Each is timed by hyperfine (NAMES_BENCH_RUNS rounds, 3); its CPU time
+# (user + system, which a busy machine does not stretch as it does the wall
+# time) and peak RSS are taken by /usr/bin/time. Everything lives in a temporary folder under
 # TMPDIR and is removed.
 #   NAMES_BENCH_MIB=20 bench/names_recovery_bench.sh   # a quick run
 set -euo pipefail
@@ -61,14 +62,15 @@ PY
 "$pakforge" build tree game.pak
 packBytes=$(stat -c %s game.pak)
 
-echo "| source given to \`names\` | names recovered | time | peak RSS |"
-echo "|---|---|---|---|"
+echo "| source given to \`names\` | names recovered | time | CPU time | peak RSS |"
+echo "|---|---|---|---|---|"
 for run in "no names file:" "the program (game.exe):game.exe" "the source tree:tree"; do
   label=${run%%:*}
   source=${run#*:}
-  counted=$(/usr/bin/time -f '%M' -o rss.txt "$pakforge" names game.pak $source --out names.txt)
+  counted=$(/usr/bin/time -f '%U %S %M' -o usage.txt "$pakforge" names game.pak $source --out names.txt)
+  read -r user system rss <usage.txt
   hyperfine --style none --runs "$runs" --export-json time.json "$pakforge names game.pak $source --out names.txt" >/dev/null
   mean=$(python3 -c 'import json; r = json.load(open("time.json"))["results"][0]; print("%.2f s ± %.2f s" % (r["mean"], r["stddev"] or 0))')
-  echo "| $label | ${counted##*recovered } | $mean | $(($(cat rss.txt) / 1024)) MiB |"
+  echo "| $label | ${counted##*recovered } | $mean | $(python3 -c "print('%.1f s' % ($user + $system))") | $((rss / 1024)) MiB |"
 done
 echo "(pack: $packBytes bytes)"

@@ -84,6 +84,13 @@ std::string FormatNumber(size_t value, const NumberFormat& format) {
   return text;
 }
 
+std::string Joined(std::string_view first, std::string_view second, std::string_view third = {}) {
+  std::string joined;
+  joined.reserve(first.size() + second.size() + third.size());
+  joined.append(first).append(second).append(third);
+  return joined;
+}
+
 // How many digits stem ends in.
 size_t TrailingDigits(std::string_view stem) {
   size_t digits = 0;
@@ -142,8 +149,7 @@ void NameCandidates::AddWithExtensions(std::string_view stem) {
   // tried with each.
   for (const std::string_view spelling : {stem, std::string_view(lowered)}) {
     if (spelling.empty() || !wantedStems_.Contains(NameCrc(spelling))) continue;
-    for (const std::string_view extension : kExtensions)
-      AddComponent(std::string(spelling) + std::string(extension));
+    for (const std::string_view extension : kExtensions) AddComponent(Joined(spelling, extension));
   }
 }
 
@@ -202,8 +208,11 @@ bool NameCandidates::AddPatternNames(std::string_view component) {
   size_t count = kMaxPatternNames;
   if (format.zeroPadded && format.width < std::size(kPowersOfTen) && !format.hex)
     count = std::min(count, kPowersOfTen[format.width]);
+  std::string name;
   for (size_t value = 0; value < count; ++value) {
-    const std::string name = prefix + FormatNumber(value, format) + suffix;
+    name = prefix;
+    name += FormatNumber(value, format);
+    name += suffix;
     AddComponent(name);
     AddWithExtensions(std::string_view(name).substr(0, name.find('.')));
   }
@@ -254,8 +263,8 @@ void NameCandidates::AddSiblingsOfNumberedNames() {
     const size_t stemEnd = std::min(name.find('.'), name.size());
     const NumberFormat format{TrailingDigits(name.substr(0, stemEnd)), true, false};
     for (size_t value = 0; value < kPowersOfTen[format.width]; ++value)
-      AddComponent(name.substr(0, stemEnd - format.width) + FormatNumber(value, format) +
-                   name.substr(stemEnd));
+      AddComponent(Joined(std::string_view(name).substr(0, stemEnd - format.width),
+                          FormatNumber(value, format), std::string_view(name).substr(stemEnd)));
   }
 }
 
