@@ -91,6 +91,17 @@ std::string Joined(std::string_view first, std::string_view second, std::string_
   return joined;
 }
 
+// Letters, digits and the marks of file names: what a word found in bytes
+// must be made of to outrank a chance match.
+bool LooksLikeName(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<uint8_t>(c);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           byte == '.' || byte == '_' || byte == '-' || byte == ' ' ||
+           (byte >= 0xC0 && byte != 0xD7 && byte != 0xF7);
+  });
+}
+
 // How many digits stem ends in.
 size_t TrailingDigits(std::string_view stem) {
   size_t digits = 0;
@@ -124,15 +135,24 @@ void NameCandidates::AddComponent(std::string_view component) {
     component.remove_suffix(1);
   if (component.empty() || component == "." || component == "..") return;
   const uint32_t crc = NameCrc(component);
-  if (wanted_.Contains(crc)) byCrc_.try_emplace(crc, component);
+  if (wanted_.Contains(crc)) Offer(crc, component);
   if (!HasAccentedCapital(component)) return;
   std::string lowered(component);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
   const uint32_t loweredCrc = NameCrc(lowered);
-  if (wanted_.Contains(loweredCrc)) byCrc_.try_emplace(loweredCrc, std::move(lowered));
+  if (wanted_.Contains(loweredCrc)) Offer(loweredCrc, lowered);
+}
+
+void NameCandidates::Offer(uint32_t crc, std::string_view name) {
+  // Words found in bytes rank by how much they look like names: binary data
+  // gives many short words, and some have a pack's CRC by chance.
+  const Rank rank = rank_ == Rank::kFound && !LooksLikeName(name) ? Rank::kChance : rank_;
+  const auto [found, added] = byCrc_.try_emplace(crc, Candidate{std::string(name), rank});
+  if (!added && rank > found->second.rank) found->second = {std::string(name), rank};
 }
 
 void NameCandidates::AddPath(std::string_view path) {
+  const RankScope given(*this, Rank::kGiven);
   ForEachComponent(path, [this](std::string_view component) { AddComponent(component); });
 }
 
@@ -208,6 +228,7 @@ bool NameCandidates::AddPatternNames(std::string_view component) {
   size_t count = kMaxPatternNames;
   if (format.zeroPadded && format.width < std::size(kPowersOfTen) && !format.hex)
     count = std::min(count, kPowersOfTen[format.width]);
+  const RankScope derived(*this, Rank::kDerived);
   std::string name;
   for (size_t value = 0; value < count; ++value) {
     name = prefix;
@@ -220,6 +241,7 @@ bool NameCandidates::AddPatternNames(std::string_view component) {
 }
 
 void NameCandidates::AddTextFrom(std::span<const uint8_t> bytes) {
+  const RankScope found(*this, Rank::kFound);
   size_t start = 0;
   for (size_t i = 0; i <= bytes.size(); ++i) {
     if (i < bytes.size() && !SeparatesTokens(bytes[i])) continue;
@@ -231,6 +253,7 @@ void NameCandidates::AddTextFrom(std::span<const uint8_t> bytes) {
 }
 
 void NameCandidates::AddUtf16TextFrom(std::span<const uint8_t> bytes) {
+  const RankScope found(*this, Rank::kFound);
   // Strings may start at even or odd offsets; each alignment is read apart.
   std::string text;
   for (size_t alignment = 0; alignment < 2; ++alignment) {
@@ -250,12 +273,15 @@ void NameCandidates::AddUtf16TextFrom(std::span<const uint8_t> bytes) {
 }
 
 void NameCandidates::AddCommonNames() {
+  const RankScope derived(*this, Rank::kDerived);
   for (const std::string_view name : kCommonNames) AddWithExtensions(name);
 }
 
 void NameCandidates::AddSiblingsOfNumberedNames() {
+  const RankScope derived(*this, Rank::kDerived);
   std::vector<std::string> numbered;
-  for (const auto& [crc, name] : byCrc_) {
+  for (const auto& [crc, candidate] : byCrc_) {
+    const std::string& name = candidate.name;
     const size_t digits = TrailingDigits(name.substr(0, name.find('.')));
     if (digits != 0 && digits <= kMaxSiblingDigits) numbered.push_back(name);
   }
@@ -270,7 +296,7 @@ void NameCandidates::AddSiblingsOfNumberedNames() {
 
 const std::string* NameCandidates::Find(uint32_t crc) const {
   const auto found = byCrc_.find(crc);
-  return found == byCrc_.end() ? nullptr : &found->second;
+  return found == byCrc_.end() ? nullptr : &found->second.name;
 }
 
 std::vector<std::string> RecoverNames(std::span<const PackEntry> entries, const NameCandidates& candidates) {

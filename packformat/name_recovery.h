@@ -12,8 +12,10 @@
 // programs; printf patterns found there ("level%02d.map") give the names their
 // numbers allow, and a name found with a number ("track07.ogg") its siblings.
 // Only a candidate whose CRC is one of the pack's nameCrcs is kept, so memory
-// is bounded by the pack's entries whatever the bytes scanned; the first
-// candidate of a CRC wins, so sources are added the most trusted first.
+// is bounded by the pack's entries whatever the bytes scanned. Of the
+// candidates of one CRC the most trusted wins: a given path over a pattern's
+// or a sibling's name over a word found in bytes over a word that does not
+// look like a name (binary data matches some CRCs by chance).
 #pragma once
 
 #include <cstddef>
@@ -67,6 +69,33 @@ class NameCandidates {
   size_t size() const { return byCrc_.size(); }
 
  private:
+  // Which candidate of a CRC wins: a higher rank replaces a lower one, the
+  // first of a rank stays.
+  enum class Rank : uint8_t {
+    kChance,   // a word found in bytes that does not look like a name
+    kFound,    // a word found in bytes
+    kDerived,  // a printf pattern's names, a numbered name's siblings, a common name
+    kGiven,    // a component of a path given (a tree, a names file)
+  };
+  struct Candidate {
+    std::string name;
+    Rank rank;
+  };
+  // Sets the rank of what is added while it lives.
+  class RankScope {
+   public:
+    RankScope(NameCandidates& candidates, Rank rank) : candidates_(candidates), saved_(candidates.rank_) {
+      candidates.rank_ = rank;
+    }
+    ~RankScope() { candidates_.rank_ = saved_; }
+    RankScope(const RankScope&) = delete;
+    RankScope& operator=(const RankScope&) = delete;
+
+   private:
+    NameCandidates& candidates_;
+    Rank saved_;
+  };
+  void Offer(uint32_t crc, std::string_view name);
   void AddWithExtensions(std::string_view stem);
   void AddToken(std::string_view token);
   bool AddPatternNames(std::string_view component);
@@ -85,7 +114,8 @@ class NameCandidates {
   };
   CrcFilter wanted_;       // the pack's nameCrcs
   CrcFilter wantedStems_;  // the CRCs of their stems, for each extension tried
-  std::unordered_map<uint32_t, std::string> byCrc_;
+  std::unordered_map<uint32_t, Candidate> byCrc_;
+  Rank rank_ = Rank::kGiven;
   std::unordered_set<uint32_t> patternsSeen_;
 };
 
