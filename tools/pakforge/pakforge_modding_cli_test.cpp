@@ -262,12 +262,16 @@ TEST_F(PakforgeModdingTest, AccentedNamesRoundTrip) {
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_EQ(pakmill::ReadBytes(Path("out") / fs::path(u8"Stra\u00dfe/\u00dcbung.txt")), Text("b"));
 
-  // Messages show names in UTF-8.
+  // Messages show names in UTF-8. (The process runner passes arguments in the
+  // ANSI code page on Windows; name_encoding_test.sh gives pakforge.exe this
+  // name from a UTF-8 command line under wine.)
+#ifndef _WIN32
   pakmill::WriteBytes(Path("x.txt"), Text("x"));
   result = Run({"replace", Arg("accents.pak"), "\xC3\xA9t\xC3\xA9", Arg("x.txt")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("\xC3\xA9t\xC3\xA9 is a directory in the pack"), std::string::npos)
       << result.output;
+#endif
 }
 
 // --out is checked before the work: a folder is refused, a device written.
