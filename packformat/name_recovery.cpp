@@ -195,7 +195,8 @@ void NameCandidates::AddToken(std::string_view token) {
 // "name%d", "name%02d.ext", "%i", "%u", "%x" with an optional width: the
 // names of the numbers below kMaxPatternNames, fewer when a zero-padded width
 // allows fewer ("%02d": 00 to 99); "%%" is a '%'. False, giving nothing,
-// for a component with no such conversion or with more than one.
+// for a component with no such conversion or with more than one, or whose
+// other characters are not those of a name.
 bool NameCandidates::AddPatternNames(std::string_view component) {
   std::string prefix;
   std::string suffix;
@@ -221,7 +222,10 @@ bool NameCandidates::AddPatternNames(std::string_view component) {
     converted = true;
     i = end;
   }
-  if (!converted) return false;
+  // Binary data holds many a '%' before a digit or a 'd': only a pattern made
+  // of a name's letters counts.
+  if (!converted || prefix.size() + suffix.size() < 2 || !LooksLikeName(prefix) || !LooksLikeName(suffix))
+    return false;
   // Each pattern once, and only so many: a pack of made-up patterns costs
   // neither unbounded memory nor unbounded time.
   if (patternsSeen_.size() >= kMaxPatterns || !patternsSeen_.insert(NameCrc(component)).second) return true;
