@@ -27,7 +27,7 @@ bench_workspace() {
 compare() {
   local label=$1 goal=$2 prepare=$3 ours=$4 peer=$5
   local round ratios=()
-  [[ -z $only || $label == *"$only"* ]] || return 0
+  [[ -z $only || $label =~ $only ]] || return 0  # a word, or words as in "update|extract"
   echo "$label"
   for ((round = 1; round <= runs; ++round)); do
     # Alternate which command goes first, so that neither always pays for

@@ -323,6 +323,23 @@ const std::vector<HostileCase>& Cases() {
         Salvaged(kExtractedUnnamed, "header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"),
         EditRefused("header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1"),
         EditRefused("header: directoryCrc is DFA7B465, the directory's CRC-32 is 71ACE7F1")}},
+      // A ZIP archive taken for a pack: its local header's bytes 8 to 11
+      // (method and time) read as an entry count of about 2.8 billion.
+      {"zip-archive",
+       [] {
+         std::vector<uint8_t> zip = {'P', 'K', 3, 4, 0x14, 0, 0, 0, 8, 0, 0x5A, 0xA7, 0x3B, 0x55};
+         zip.resize(1812, 'z');
+         return zip;
+       },
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
+       {},
+       {kExitStatusMinusOne, {"Pack file {pack} is too short for its directory"}},
+       {1, {"this is a ZIP archive, not a pack"}},
+       "data/readme.txt",
+       {1,
+        {"packcat: {pack} refused, mount error 3 (the pack is shorter than the directory its header "
+         "announces)"}},
+       AllRefused("this is a ZIP archive, not a pack")},
       {"sound-base-pack",
        [] { return BasePack(); },
        {0, {}},
@@ -478,6 +495,7 @@ TEST_P(HostileCorpusTest, PakforgeListRefusesWhatIsNoPack) {
   const HostileCase& test = GetParam();
   const std::string verifyFirst = test.verify.lines.empty() ? "" : test.verify.lines[0];
   const bool noPack = verifyFirst.starts_with("header: the") || verifyFirst.starts_with("pakforge:") ||
+                      verifyFirst.starts_with("this is a ") ||
                       verifyFirst.find("root directory is missing") != std::string::npos;
   const ProcessResult result = Run(PAKFORGE_BINARY, {"list", packPath_});
   const std::vector<std::string> lines = Lines(result.output);
@@ -492,6 +510,18 @@ TEST_P(HostileCorpusTest, PakforgeListRefusesWhatIsNoPack) {
     EXPECT_EQ(lines[0].rfind("00000000  dir", 0), 0u) << result.output;  // the root row first
     EXPECT_EQ(lines.back().find(" is damaged: ") != std::string::npos, damaged) << result.output;
   }
+}
+
+// diff compares only packs the game mounts: one the edits refuse is trouble
+// (exit 2, one line naming it), never a difference; a sound one equals itself.
+TEST_P(HostileCorpusTest, PakforgeDiffOfItself) {
+  const HostileCase& test = GetParam();
+  const bool refused = test.modding.compact.status != 0;
+  const ProcessResult result = Run(PAKFORGE_BINARY, {"diff", packPath_, packPath_});
+  EXPECT_EQ(result.exitStatus, refused ? 2u : 0u) << result.output;
+  const std::vector<std::string> lines = Lines(result.output);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind(refused ? "pakforge: " : "no differences", 0), 0u) << result.output;
 }
 
 TEST_P(HostileCorpusTest, Packcat) {

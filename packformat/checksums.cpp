@@ -20,6 +20,13 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
+constexpr std::array<uint8_t, 256> MakeTableIndexByTopByte() {
+  std::array<uint8_t, 256> index{};
+  for (uint32_t n = 0; n < 256; ++n) index[kCrcTable[n] >> 24] = static_cast<uint8_t>(n);
+  return index;
+}
+constexpr std::array<uint8_t, 256> kTableIndexByTopByte = MakeTableIndexByTopByte();
+
 uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
   return crc;
@@ -52,6 +59,19 @@ uint32_t NameCrc(std::string_view name) {
     crc = CrcUpdate(crc, &byte, 1);
   }
   return name.empty() ? 0 : ~crc;
+}
+
+uint32_t NameCrcWithoutSuffix(uint32_t nameCrc, std::string_view suffix) {
+  // A step is crc' = table[i] ^ (crc >> 8) with i = (crc ^ byte) & 0xFF; the
+  // table's entries differ in their top byte, which crc >> 8 leaves alone,
+  // so crc' tells i, and i the low byte of crc.
+  uint32_t crc = ~nameCrc;
+  for (size_t at = suffix.size(); at-- > 0;) {
+    const auto byte = static_cast<uint8_t>(LowerAsciiLetter(suffix[at]));
+    const uint8_t index = kTableIndexByTopByte[crc >> 24];
+    crc = ((crc ^ kCrcTable[index]) << 8) | static_cast<uint8_t>(index ^ byte);
+  }
+  return ~crc;
 }
 
 std::string LowerAscii(std::string_view text) {

@@ -20,6 +20,10 @@ uint32_t Summ(const void* bytes, size_t length);
 // byte changes).
 uint32_t NameCrc(std::string_view name);
 
+// NameCrc of name, from nameCrc = NameCrc(name + suffix) for a non-empty
+// name: each step of the CRC is undone, last byte first.
+uint32_t NameCrcWithoutSuffix(uint32_t nameCrc, std::string_view suffix);
+
 // text with A-Z turned into a-z, the folding NameCrc applies.
 std::string LowerAscii(std::string_view text);
 

@@ -58,5 +58,18 @@ TEST(NameCrcTest, LowerCasesOnlyAsciiLetters) {
   EXPECT_NE(NameCrc("\xC3\x89t\xC3\xA9"), NameCrc("\xC3\xA9t\xC3\xA9"));
 }
 
+// Undoing a suffix's steps gives the CRC of what comes before it, for every
+// byte value and with the suffix's capitals folded as NameCrc folds them.
+TEST(NameCrcTest, WithoutSuffixUndoesTheSuffixesSteps) {
+  EXPECT_EQ(NameCrcWithoutSuffix(NameCrc("Sky.TGA"), ".tga"), NameCrc("sky"));
+  std::string all;
+  for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);
+  for (size_t split = 1; split < all.size(); split += 17) {
+    EXPECT_EQ(NameCrcWithoutSuffix(NameCrc(all), std::string_view(all).substr(split)),
+              NameCrc(std::string_view(all).substr(0, split)))
+        << split;
+  }
+}
+
 }  // namespace
 }  // namespace packformat

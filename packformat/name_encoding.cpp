@@ -21,6 +21,7 @@ bool ByteOf(char32_t codePoint, uint8_t& byte) {
     byte = static_cast<uint8_t>(codePoint);
     return true;
   }
+  if (codePoint > 0x2122) return false;  // past the highest of the table (™)
   for (uint8_t i = 0; i < 32; ++i) {
     if (kHighControls[i] == codePoint) {
       byte = static_cast<uint8_t>(0x80 + i);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 
 #include "packformat/checksums.h"
@@ -16,9 +15,9 @@ namespace {
 
 // Extensions of game data: a stem found in text is tried with each, since a
 // scene that names "sky" or "sky.bmp" may ship "sky.tga".
-constexpr std::array<std::string_view, 16> kExtensions = {"txt", "tga", "bmp", "dds", "png", "jpg",
-                                                          "wav", "ogg", "mp3", "map", "dat", "ini",
-                                                          "cfg", "fnt", "x",   "bin"};
+constexpr std::array<std::string_view, 16> kExtensions = {".txt", ".tga", ".bmp", ".dds", ".png", ".jpg",
+                                                          ".wav", ".ogg", ".mp3", ".map", ".dat", ".ini",
+                                                          ".cfg", ".fnt", ".x",   ".bin"};
 
 // Folder names and stems common in game data, tried when nothing in the pack
 // names them.
@@ -30,13 +29,29 @@ constexpr std::array<std::string_view, 40> kCommonNames = {
 
 bool IsPrintable(uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0; }
 
-// Bytes that never stand inside a file name token in game data.
-bool SeparatesTokens(uint8_t byte) {
+// Bytes that never stand inside a file name token in game data, by byte.
+const std::array<bool, 256> kSeparatesTokens = [] {
+  std::array<bool, 256> separates{};
   constexpr std::string_view kSeparators = " \t\"'`,;:=<>()[]{}|*?!#&+@^~$";
-  return !IsPrintable(byte) || kSeparators.find(static_cast<char>(byte)) != std::string_view::npos;
-}
+  for (size_t byte = 0; byte < separates.size(); ++byte) {
+    separates[byte] = !IsPrintable(static_cast<uint8_t>(byte)) ||
+                      kSeparators.find(static_cast<char>(byte)) != std::string_view::npos;
+  }
+  return separates;
+}();
+
+bool SeparatesTokens(uint8_t byte) { return kSeparatesTokens[byte]; }
 
 // Windows-1252 capitals with a lower-case letter 0x20 above (À-Þ but ×).
+bool IsAccentedCapital(char c) {
+  const auto byte = static_cast<uint8_t>(c);
+  return byte >= 0xC0 && byte <= 0xDE && byte != 0xD7;
+}
+
+bool HasAccentedCapital(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), IsAccentedCapital);
+}
+
 char LowerWindows1252(char c) {
   const auto byte = static_cast<uint8_t>(c);
   if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<char>(byte + 0x20);
@@ -69,6 +84,24 @@ std::string FormatNumber(size_t value, const NumberFormat& format) {
   return text;
 }
 
+std::string Joined(std::string_view first, std::string_view second, std::string_view third = {}) {
+  std::string joined;
+  joined.reserve(first.size() + second.size() + third.size());
+  joined.append(first).append(second).append(third);
+  return joined;
+}
+
+// Letters, digits and the marks of file names: what a word found in bytes
+// must be made of to outrank a chance match.
+bool LooksLikeName(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<uint8_t>(c);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           byte == '.' || byte == '_' || byte == '-' || byte == ' ' ||
+           (byte >= 0xC0 && byte != 0xD7 && byte != 0xF7);
+  });
+}
+
 // How many digits stem ends in.
 size_t TrailingDigits(std::string_view stem) {
   size_t digits = 0;
@@ -80,8 +113,21 @@ size_t TrailingDigits(std::string_view stem) {
 
 }  // namespace
 
+void NameCandidates::CrcFilter::Insert(uint32_t crc) {
+  bits_[(crc >> 6) % kWords] |= uint64_t{1} << (crc & 63);
+  crcs_.insert(crc);
+}
+
+bool NameCandidates::CrcFilter::Contains(uint32_t crc) const {
+  return (bits_[(crc >> 6) % kWords] >> (crc & 63) & 1) != 0 && crcs_.contains(crc);
+}
+
 NameCandidates::NameCandidates(std::span<const PackEntry> entries) {
-  for (const PackEntry& entry : entries) wanted_.insert(entry.nameCrc);
+  for (const PackEntry& entry : entries) {
+    wanted_.Insert(entry.nameCrc);
+    for (const std::string_view extension : kExtensions)
+      wantedStems_.Insert(NameCrcWithoutSuffix(entry.nameCrc, extension));
+  }
 }
 
 void NameCandidates::AddComponent(std::string_view component) {
@@ -89,46 +135,69 @@ void NameCandidates::AddComponent(std::string_view component) {
     component.remove_suffix(1);
   if (component.empty() || component == "." || component == "..") return;
   const uint32_t crc = NameCrc(component);
-  if (wanted_.contains(crc)) byCrc_.try_emplace(crc, component);
+  if (wanted_.Contains(crc)) Offer(crc, component);
+  if (!HasAccentedCapital(component)) return;
   std::string lowered(component);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
-  if (lowered == component) return;
   const uint32_t loweredCrc = NameCrc(lowered);
-  if (wanted_.contains(loweredCrc)) byCrc_.try_emplace(loweredCrc, std::move(lowered));
+  if (wanted_.Contains(loweredCrc)) Offer(loweredCrc, lowered);
+}
+
+void NameCandidates::Offer(uint32_t crc, std::string_view name) {
+  // Words found in bytes rank by how much they look like names: binary data
+  // gives many short words, and some have a pack's CRC by chance.
+  const Rank rank = rank_ == Rank::kFound && !LooksLikeName(name) ? Rank::kChance : rank_;
+  const auto [found, added] = byCrc_.try_emplace(crc, Candidate{std::string(name), rank});
+  if (!added && rank > found->second.rank) found->second = {std::string(name), rank};
 }
 
 void NameCandidates::AddPath(std::string_view path) {
+  const RankScope given(*this, Rank::kGiven);
   ForEachComponent(path, [this](std::string_view component) { AddComponent(component); });
 }
 
 void NameCandidates::AddWithExtensions(std::string_view stem) {
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   if (stem.empty()) return;
   AddComponent(stem);
-  std::string name(stem);
-  name += '.';
-  for (const std::string_view extension : kExtensions) {
-    name.resize(stem.size() + 1);
-    name += extension;
-    AddComponent(name);
+  std::string lowered;
+  if (HasAccentedCapital(stem)) {
+    lowered.assign(stem);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
+  }
+  // Only a stem whose CRC some wanted name has before an extension is
+  // tried with each.
+  for (const std::string_view spelling : {stem, std::string_view(lowered)}) {
+    if (spelling.empty() || !wantedStems_.Contains(NameCrc(spelling))) continue;
+    for (const std::string_view extension : kExtensions) AddComponent(Joined(spelling, extension));
   }
 }
 
 void NameCandidates::AddToken(std::string_view token) {
-  ForEachComponent(token, [this](std::string_view component) {
-    if (component.find('%') != std::string_view::npos) {
-      AddPatternNames(component);
-      return;
+  const auto addWord = [this](std::string_view word) {
+    AddComponent(word);
+    AddWithExtensions(word.substr(0, word.find('.')));
+  };
+  ForEachComponent(token, [&](std::string_view component) {
+    if (component.find('%') == std::string_view::npos) {
+      addWord(component);
+    } else if (!AddPatternNames(component)) {
+      // No pattern ("100%", "a%d%d"): the words between the signs.
+      while (!component.empty()) {
+        const size_t sign = component.find('%');
+        addWord(component.substr(0, sign));
+        component.remove_prefix(sign == std::string_view::npos ? component.size() : sign + 1);
+      }
     }
-    AddComponent(component);
-    AddWithExtensions(component.substr(0, component.find('.')));
   });
 }
 
 // "name%d", "name%02d.ext", "%i", "%u", "%x" with an optional width: the
 // names of the numbers below kMaxPatternNames, fewer when a zero-padded width
-// allows fewer ("%02d": 00 to 99). A component with no such conversion, or
-// with more than one, gives nothing; "%%" is a '%'.
-void NameCandidates::AddPatternNames(std::string_view component) {
+// allows fewer ("%02d": 00 to 99); "%%" is a '%'. False, giving nothing,
+// for a component with no such conversion or with more than one, or whose
+// other characters are not those of a name.
+bool NameCandidates::AddPatternNames(std::string_view component) {
   std::string prefix;
   std::string suffix;
   NumberFormat format;
@@ -144,25 +213,39 @@ void NameCandidates::AddPatternNames(std::string_view component) {
     while (end < component.size() && end - i <= 3 && component[end] >= '0' && component[end] <= '9') ++end;
     if (converted || end == component.size() ||
         std::string_view("diux").find(component[end]) == std::string_view::npos)
-      return;
+      return false;
     format.zeroPadded = component[i + 1] == '0';
-    format.width = static_cast<size_t>(std::atoi(std::string(component.substr(i + 1, end - i - 1)).c_str()));
+    format.width = 0;
+    for (size_t digit = i + 1; digit < end; ++digit)
+      format.width = format.width * 10 + (component[digit] - '0');
     format.hex = component[end] == 'x';
     converted = true;
     i = end;
   }
-  if (!converted || !patternsSeen_.insert(NameCrc(component)).second) return;
+  // Binary data holds many a '%' before a digit or a 'd': only a pattern made
+  // of a name's letters counts.
+  if (!converted || prefix.size() + suffix.size() < 2 || !LooksLikeName(prefix) || !LooksLikeName(suffix))
+    return false;
+  // Each pattern once, and only so many: a pack of made-up patterns costs
+  // neither unbounded memory nor unbounded time.
+  if (patternsSeen_.size() >= kMaxPatterns || !patternsSeen_.insert(NameCrc(component)).second) return true;
   size_t count = kMaxPatternNames;
   if (format.zeroPadded && format.width < std::size(kPowersOfTen) && !format.hex)
     count = std::min(count, kPowersOfTen[format.width]);
+  const RankScope derived(*this, Rank::kDerived);
+  std::string name;
   for (size_t value = 0; value < count; ++value) {
-    const std::string name = prefix + FormatNumber(value, format) + suffix;
+    name = prefix;
+    name += FormatNumber(value, format);
+    name += suffix;
     AddComponent(name);
     AddWithExtensions(std::string_view(name).substr(0, name.find('.')));
   }
+  return true;
 }
 
 void NameCandidates::AddTextFrom(std::span<const uint8_t> bytes) {
+  const RankScope found(*this, Rank::kFound);
   size_t start = 0;
   for (size_t i = 0; i <= bytes.size(); ++i) {
     if (i < bytes.size() && !SeparatesTokens(bytes[i])) continue;
@@ -174,6 +257,7 @@ void NameCandidates::AddTextFrom(std::span<const uint8_t> bytes) {
 }
 
 void NameCandidates::AddUtf16TextFrom(std::span<const uint8_t> bytes) {
+  const RankScope found(*this, Rank::kFound);
   // Strings may start at even or odd offsets; each alignment is read apart.
   std::string text;
   for (size_t alignment = 0; alignment < 2; ++alignment) {
@@ -193,12 +277,15 @@ void NameCandidates::AddUtf16TextFrom(std::span<const uint8_t> bytes) {
 }
 
 void NameCandidates::AddCommonNames() {
+  const RankScope derived(*this, Rank::kDerived);
   for (const std::string_view name : kCommonNames) AddWithExtensions(name);
 }
 
 void NameCandidates::AddSiblingsOfNumberedNames() {
+  const RankScope derived(*this, Rank::kDerived);
   std::vector<std::string> numbered;
-  for (const auto& [crc, name] : byCrc_) {
+  for (const auto& [crc, candidate] : byCrc_) {
+    const std::string& name = candidate.name;
     const size_t digits = TrailingDigits(name.substr(0, name.find('.')));
     if (digits != 0 && digits <= kMaxSiblingDigits) numbered.push_back(name);
   }
@@ -206,14 +293,14 @@ void NameCandidates::AddSiblingsOfNumberedNames() {
     const size_t stemEnd = std::min(name.find('.'), name.size());
     const NumberFormat format{TrailingDigits(name.substr(0, stemEnd)), true, false};
     for (size_t value = 0; value < kPowersOfTen[format.width]; ++value)
-      AddComponent(name.substr(0, stemEnd - format.width) + FormatNumber(value, format) +
-                   name.substr(stemEnd));
+      AddComponent(Joined(std::string_view(name).substr(0, stemEnd - format.width),
+                          FormatNumber(value, format), std::string_view(name).substr(stemEnd)));
   }
 }
 
 const std::string* NameCandidates::Find(uint32_t crc) const {
   const auto found = byCrc_.find(crc);
-  return found == byCrc_.end() ? nullptr : &found->second;
+  return found == byCrc_.end() ? nullptr : &found->second.name;
 }
 
 std::vector<std::string> RecoverNames(std::span<const PackEntry> entries, const NameCandidates& candidates) {

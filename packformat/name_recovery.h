@@ -12,8 +12,10 @@
 // programs; printf patterns found there ("level%02d.map") give the names their
 // numbers allow, and a name found with a number ("track07.ogg") its siblings.
 // Only a candidate whose CRC is one of the pack's nameCrcs is kept, so memory
-// is bounded by the pack's entries whatever the bytes scanned; the first
-// candidate of a CRC wins, so sources are added the most trusted first.
+// is bounded by the pack's entries whatever the bytes scanned. Of the
+// candidates of one CRC the most trusted wins: a given path over a pattern's
+// or a sibling's name over a word found in bytes over a word that does not
+// look like a name (binary data matches some CRCs by chance).
 #pragma once
 
 #include <cstddef>
@@ -33,9 +35,11 @@ class NameCandidates {
  public:
   // Runs of printable bytes shorter than this are not taken from file bytes.
   static constexpr size_t kShortestRun = 2;
-  // A printf pattern gives at most this many names; a number's siblings are
-  // tried for numbers of at most this many digits.
+  // A printf pattern gives at most this many names, and at most this many
+  // distinct patterns are expanded; a number's siblings are tried for numbers
+  // of at most this many digits.
   static constexpr size_t kMaxPatternNames = 1000;
+  static constexpr size_t kMaxPatterns = 4096;
   static constexpr size_t kMaxSiblingDigits = 3;
 
   // Candidates for the names of entries (their nameCrcs are the ones kept).
@@ -65,11 +69,53 @@ class NameCandidates {
   size_t size() const { return byCrc_.size(); }
 
  private:
+  // Which candidate of a CRC wins: a higher rank replaces a lower one, the
+  // first of a rank stays.
+  enum class Rank : uint8_t {
+    kChance,   // a word found in bytes that does not look like a name
+    kFound,    // a word found in bytes
+    kDerived,  // a printf pattern's names, a numbered name's siblings, a common name
+    kGiven,    // a component of a path given (a tree, a names file)
+  };
+  struct Candidate {
+    std::string name;
+    Rank rank;
+  };
+  // Sets the rank of what is added while it lives.
+  class RankScope {
+   public:
+    RankScope(NameCandidates& candidates, Rank rank) : candidates_(candidates), saved_(candidates.rank_) {
+      candidates.rank_ = rank;
+    }
+    ~RankScope() { candidates_.rank_ = saved_; }
+    RankScope(const RankScope&) = delete;
+    RankScope& operator=(const RankScope&) = delete;
+
+   private:
+    NameCandidates& candidates_;
+    Rank saved_;
+  };
+  void Offer(uint32_t crc, std::string_view name);
   void AddWithExtensions(std::string_view stem);
   void AddToken(std::string_view token);
-  void AddPatternNames(std::string_view component);
-  std::unordered_set<uint32_t> wanted_;
-  std::unordered_map<uint32_t, std::string> byCrc_;
+  bool AddPatternNames(std::string_view component);
+  // A set of CRCs with a bit per CRC's low 20 bits in front, which turns
+  // away nearly every other CRC before the set is asked.
+  class CrcFilter {
+   public:
+    CrcFilter() : bits_(kWords, 0) {}
+    void Insert(uint32_t crc);
+    bool Contains(uint32_t crc) const;
+
+   private:
+    static constexpr size_t kWords = size_t{1} << 14;
+    std::vector<uint64_t> bits_;
+    std::unordered_set<uint32_t> crcs_;
+  };
+  CrcFilter wanted_;       // the pack's nameCrcs
+  CrcFilter wantedStems_;  // the CRCs of their stems, for each extension tried
+  std::unordered_map<uint32_t, Candidate> byCrc_;
+  Rank rank_ = Rank::kGiven;
   std::unordered_set<uint32_t> patternsSeen_;
 };
 

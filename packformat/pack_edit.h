@@ -38,6 +38,7 @@ struct EditPlan {
   // is); an entry's source names its own.
   std::vector<std::vector<uint8_t>> newContents;
   std::vector<uint8_t> oldHead;  // the old pack's header and directory bytes, as read
+  bool nothingToChange = false;  // set by an edit that found the pack as it should be: nothing is written
 };
 
 // Reads header and directory of the pack open in `in` (of length fileLength)

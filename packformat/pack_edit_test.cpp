@@ -282,7 +282,7 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
   char crcMessage[96];
   std::snprintf(crcMessage, sizeof crcMessage,
                 "damaged: header: directoryCrc is %08X, the directory's CRC-32 is %08X", stored,
-                Crc32(nameBitFlipped.data() + kHeaderSize, kEntrySize * HeaderOf(base).entryCount));
+                Crc32(nameBitFlipped.data() + kHeaderSize, uint64_t{kEntrySize} * HeaderOf(base).entryCount));
   const struct {
     Bytes pack;
     const char* message;

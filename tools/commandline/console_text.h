@@ -11,8 +11,11 @@ namespace commandline {
 // Writes utf8 to stream (stdout or stderr). False when the write fails.
 bool WriteText(std::FILE* stream, std::string_view utf8);
 
-// Formats like printf (the arguments' text is UTF-8), then WriteText.
-#if defined(__GNUC__)
+// Formats like printf (the arguments' text is UTF-8), then WriteText. The C
+// library's own printf on mingw (%zu, %llu) is the GNU one.
+#if defined(__MINGW32__)
+__attribute__((format(gnu_printf, 2, 3)))
+#elif defined(__GNUC__)
 __attribute__((format(printf, 2, 3)))
 #endif
 bool PrintText(std::FILE* stream, const char* format, ...);

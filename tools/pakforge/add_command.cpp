@@ -36,7 +36,7 @@ bool FilesToAdd(const std::vector<std::string>& operands, std::vector<TreeFile>&
     } else {
       const fs::path base = (path.filename().empty() ? path.parent_path() : path).filename();
       if (!PackNameFromUtf8(PathToUtf8(base), name, error)) return false;
-      if (!destination.empty()) name = destination + "/" + name;
+      if (!destination.empty()) name.insert(0, destination + "/");
     }
     if (!CollectTreeFiles(path, name, files, error)) return false;
   }

@@ -9,6 +9,7 @@
 #include "packformat/pack_writer.h"
 #include "packformat/stream_position.h"
 #include "tools/pakforge/commands.h"
+#include "tools/pakforge/output_check.h"
 #include "tools/pakforge/pack_lock.h"
 #include "tools/pakforge/progress.h"
 #include "tools/pakforge/replace_file.h"
@@ -65,6 +66,7 @@ int RunBuild(const Invocation& invocation) {
   std::string error;
   std::vector<packformat::PackItem> items;
   std::vector<std::filesystem::path> sources;
+  if (!CheckOutputFile(target, error)) return Fail(error);
   if (!packformat::ListTree(tree, items, error, packformat::SystemPathKinds(), &sources)) return Fail(error);
   FileLock lock;
   if (!LockPack(target, false, lock, error)) return Fail(error);

@@ -47,7 +47,7 @@ int RunCat(const Invocation& invocation) {
   std::vector<uint8_t> decoded;
   std::span<const uint8_t> contents;
   for (const uint32_t i : files) {
-    if (!EntryContents(pack.bytes, pack.entries[i], decoded, contents)) {
+    if (!EntryContents(pack.bytes(), pack.entries[i], decoded, contents)) {
       char number[12];
       std::snprintf(number, sizeof number, "%08x", i);
       return Fail(PathToUtf8(packPath) + ": entry " + number +
@@ -56,8 +56,9 @@ int RunCat(const Invocation& invocation) {
   }
   MakeStdoutBinary();
   for (const uint32_t i : files) {
-    EntryContents(pack.bytes, pack.entries[i], decoded, contents);
+    EntryContents(pack.bytes(), pack.entries[i], decoded, contents);
     if (!WriteBytes(stdout, contents.data(), contents.size(), "standard output", error)) return Fail(error);
+    pack.Release(pack.entries[i]);
   }
   return kExitSuccess;
 }

@@ -208,7 +208,7 @@ int Fail(const std::string& error) {
 int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes) {
   const std::vector<packformat::VerifyProblem> problems = packformat::FindMountProblems(bytes, bytes.size());
   if (problems.empty()) return kExitSuccess;
-  std::fflush(stdout);  // what was shown comes first
+  static_cast<void>(std::fflush(stdout));  // what was shown comes first
   return Fail(packformat::DescribeDamage(PathToUtf8(pack), problems));
 }
 
@@ -248,13 +248,11 @@ int RunPakforge(std::span<const std::string> arguments) {
     }
     // A one-letter option the command takes (remove -r); any other word that
     // starts with one '-' is an operand, as a file may be named so.
-    const bool shortFlag = argument.size() == 2 && argument[0] == '-' && Contains(command->flags, argument);
-    if (shortFlag) {
+    const bool shortFlag = argument.size() == 2 && argument[0] == '-';
+    if ((shortFlag || argument.starts_with("--")) && Contains(command->flags, argument)) {
       invocation.options[argument] = "";
     } else if (!argument.starts_with("--")) {
       invocation.operands.push_back(argument);
-    } else if (Contains(command->flags, argument)) {
-      invocation.options[argument] = "";
     } else if (Contains(command->valueOptions, argument)) {
       if (i + 1 == arguments.size()) return UsageError(argument + " needs a value");
       invocation.options[argument] = arguments[++i];

@@ -115,7 +115,7 @@ int RunDiff(const Invocation& invocation) {
     Fail(error);
     return kExitTrouble;
   }
-  const std::vector<DiffRow> rows = DiffPacks({a.bytes, a.entries}, {b.bytes, b.entries});
+  const std::vector<DiffRow> rows = DiffPacks(a, b);
   const Names names{packformat::ResolveEntryPaths(a.entries, given),
                     packformat::ResolveEntryPaths(b.entries, given)};
   if (invocation.Has("--json")) {

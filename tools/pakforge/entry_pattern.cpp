@@ -185,7 +185,10 @@ bool ParsePatterns(std::span<const std::string> utf8, std::vector<EntryPattern>&
     EntryPattern pattern;
     std::string reason;
     if (!EntryPattern::Parse(text, pattern, reason)) {
-      error = "'" + text + "': " + reason;
+      error = "'";
+      error += text;
+      error += "': ";
+      error += reason;
       return false;
     }
     patterns.push_back(std::move(pattern));

@@ -233,7 +233,7 @@ int RunExtract(const Invocation& invocation) {
     Summary("names: the pack gave back %zu of its %s (give more with --names)\n", *totals.recovered,
             Counted(totals.entries, "name", "names").c_str());
   }
-  std::fflush(stdout);
+  static_cast<void>(std::fflush(stdout));  // the totals before the damage
   return totals.damage.empty() ? kExitSuccess : Fail(totals.damage);
 }
 

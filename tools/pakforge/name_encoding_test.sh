@@ -4,10 +4,11 @@
 # Programs ending in .exe run under wine (scripts/wine-run.sh). The native and
 # the wine64 runs build the same tree of accented names and must both give the
 # pack pinned below byte for byte; so the pack one side builds is the pack the
-# other side's packcat reads by name in its own run (natively with the game's
-# ANSI bytes, under wine with the UTF-8 names that packcat.exe reads from the
-# wide command line and converts). A name Windows-1252 cannot hold is refused,
-# named.
+# other side's packcat reads by name in its own run (UTF-8 names on both
+# sides, which packcat turns into the game's Windows-1252 names; natively the
+# game's own bytes too). Names files in UTF-8, Windows-1252 and UTF-16 name the
+# same entries, what `names` writes is read back, and messages show names in
+# UTF-8. A name Windows-1252 cannot hold is refused, named.
 set -u
 pakforge=$(realpath "$1")
 packcat=$(realpath "$2")
@@ -44,21 +45,36 @@ if [[ $failures -ne 0 ]]; then
   run "$pakforge" list --json accented.pak tree | sed 's/^/    /'
 fi
 
-# (b) packcat opens the entries by name through the File layer. The game's
-# names are ANSI strings: natively packcat is given Windows-1252 bytes; under
-# wine packcat.exe converts the wide command line to them. File-layer names fold
-# ASCII letters only, so "übung" is not "Übung".
+# (b) packcat opens the entries by name through the File layer, given the
+# names in UTF-8 (under wine from the wide command line) and turning them into
+# the game's Windows-1252 names. File-layer names fold ASCII letters only, so
+# "übung" is not "Übung".
 names=(data/café.txt data/ação/coração.txt data/España/niño.txt data/straße/Übung.txt data/Straße/übung.txt)
-arguments=()
-for name in "${names[@]}"; do
-  if [[ $packcat == *.exe ]]; then arguments+=("$name"); else arguments+=("$(iconv -f UTF-8 -t CP1252 <<<"$name")"); fi
-done
-opened=$(run "$packcat" accented.pak data "${arguments[@]}" | iconv -f CP1252 -t UTF-8 | tr -d '\r' | grep -v '^mounted ')
+opened=$(run "$packcat" accented.pak data "${names[@]}" | iconv -f CP1252 -t UTF-8 | tr -d '\r' | grep -v '^mounted ')
 check "packcat opens the accented names" "data/café.txt: 5 bytes from the pack, SUMM=6566616D
 data/ação/coração.txt: 6 bytes from the pack, SUMM=726165E6
 data/España/niño.txt: 4 bytes from the pack, SUMM=0A64696B
 data/straße/Übung.txt: 9 bytes from the pack, SUMM=C8C4DBEE
 data/Straße/übung.txt: not opened, error 2002 (not found in the mounted packs or on disk)" "$opened"
+if [[ $packcat != *.exe ]]; then
+  # A host that passes the game's own bytes (not UTF-8) is understood too.
+  opened=$(run "$packcat" accented.pak data "$(iconv -f UTF-8 -t CP1252 <<<data/café.txt)" | grep -c '5 bytes from the pack')
+  check "packcat opens a name given in Windows-1252 bytes" 1 "$opened"
+fi
+
+# (d) Names files: what names writes, and the same saved as Windows-1252 and
+# as UTF-16 (with its mark), name every entry; messages show names in UTF-8.
+run "$pakforge" names accented.pak tree --out own.names >/dev/null
+iconv -f UTF-8 -t CP1252 own.names >own-1252.names
+iconv -f UTF-8 -t UTF-16 own.names >own-utf16.names
+for names_file in own.names own-1252.names own-utf16.names; do
+  named=$(run "$pakforge" list accented.pak "$names_file" | tr -d '\r' | grep -c -e ' Straße/Übung.txt$' -e ' ação/coração.txt$')
+  check "list names the accented entries from $names_file" 2 "$named"
+done
+run "$pakforge" extract accented.pak extracted --names own-utf16.names >/dev/null
+check "extract writes the accented names" "practice" "$(cat extracted/Straße/Übung.txt 2>/dev/null)"
+message=$(run "$pakforge" replace accented.pak Straße tree/café.txt 2>&1 | tr -d '\r')
+check "a message shows the name in UTF-8" "pakforge: accented.pak: Straße is a directory in the pack" "$message"
 
 # (c) A name outside Windows-1252 is refused, named, and no pack is written.
 mkdir -p refused/Straße

@@ -125,7 +125,7 @@ int RunNames(const Invocation& invocation) {
     return Fail(PathToUtf8(packPath) + ": " + DescribeVerifyProblem(problem));
   const std::vector<PackEntry> entries = DecodeDirectory(pack);
 
-  // The modder's sources first: the first candidate of a CRC wins.
+  // The modder's sources first: of two candidates of a CRC that rank alike, the first wins.
   NameCandidates candidates(entries);
   for (size_t i = 1; i < invocation.operands.size(); ++i) {
     if (!AddCandidatesFrom(PathFromUtf8(invocation.operands[i]), candidates, error)) return Fail(error);

@@ -59,14 +59,17 @@ bool PlanNumberedMod(const PackInput& pack, const fs::path& tree, NumberedPlan& 
     const fs::path source = tree / PathFromUtf8(shown);
     if (!packformat::ReadFileBytes(source, file, error)) return false;
     std::span<const uint8_t> contents;
-    if (EntryContents(pack.bytes, entry, decoded, contents) && std::ranges::equal(contents, file)) {
+    const bool same =
+        EntryContents(pack.bytes(), entry, decoded, contents) && std::ranges::equal(contents, file);
+    pack.Release(entry);
+    if (same) {
       ++plan.unchanged;
       continue;
     }
     plan.changed.push_back({index, item.path, source, file.size()});
     appended += file.size();
   }
-  if (pack.bytes.size() + appended >= kPackLimit) {
+  if (pack.bytes().size() + appended >= kPackLimit) {
     refused += "the pack would pass 4 GiB once pakmill appends " + std::to_string(appended) + " bytes\n";
   }
   if (!refused.empty()) {

@@ -47,15 +47,15 @@ std::map<EntryKey, uint32_t> KeyEntries(std::span<const PackEntry> entries) {
   return byKey;
 }
 
-bool SameContents(const PackView& a, const PackEntry& ea, const PackView& b, const PackEntry& eb) {
+bool SameContents(const PackInput& a, const PackEntry& ea, const PackInput& b, const PackEntry& eb) {
   if (ea.unpackedSize != eb.unpackedSize) return false;
   // Equal stored bytes of the same form are equal contents, without decoding.
   const uint32_t lengthA = packformat::IsCompressed(ea) ? ea.storedSize : ea.unpackedSize;
   if (ea.flags == eb.flags && ea.storedSize == eb.storedSize && ea.dataSum == eb.dataSum &&
-      packformat::DataRangeInside(ea, lengthA, a.bytes.size()) &&
-      packformat::DataRangeInside(eb, lengthA, b.bytes.size()) &&
-      std::equal(a.bytes.begin() + ea.dataOffset, a.bytes.begin() + ea.dataOffset + lengthA,
-                 b.bytes.begin() + eb.dataOffset)) {
+      packformat::DataRangeInside(ea, lengthA, a.bytes().size()) &&
+      packformat::DataRangeInside(eb, lengthA, b.bytes().size()) &&
+      std::equal(a.bytes().begin() + ea.dataOffset, a.bytes().begin() + ea.dataOffset + lengthA,
+                 b.bytes().begin() + eb.dataOffset)) {
     return true;
   }
   std::vector<uint8_t> decodedA;
@@ -63,23 +63,27 @@ bool SameContents(const PackView& a, const PackEntry& ea, const PackView& b, con
   std::span<const uint8_t> contentsA;
   std::span<const uint8_t> contentsB;
   // A stream that does not decode differs from everything.
-  if (!EntryContents(a.bytes, ea, decodedA, contentsA) || !EntryContents(b.bytes, eb, decodedB, contentsB)) {
+  if (!EntryContents(a.bytes(), ea, decodedA, contentsA) ||
+      !EntryContents(b.bytes(), eb, decodedB, contentsB)) {
     return false;
   }
   return std::equal(contentsA.begin(), contentsA.end(), contentsB.begin(), contentsB.end());
 }
 
-bool Differs(const PackView& a, uint32_t ia, const PackView& b, uint32_t ib) {
+bool Differs(const PackInput& a, uint32_t ia, const PackInput& b, uint32_t ib) {
   const PackEntry& ea = a.entries[ia];
   const PackEntry& eb = b.entries[ib];
   if (IsDirectory(ea) != IsDirectory(eb)) return true;
   if (IsDirectory(ea)) return false;  // its children speak for it
-  return !SameContents(a, ea, b, eb);
+  const bool same = SameContents(a, ea, b, eb);
+  a.Release(ea);
+  b.Release(eb);
+  return !same;
 }
 
 }  // namespace
 
-std::vector<DiffRow> DiffPacks(const PackView& a, const PackView& b) {
+std::vector<DiffRow> DiffPacks(const PackInput& a, const PackInput& b) {
   const std::map<EntryKey, uint32_t> keysA = KeyEntries(a.entries);
   const std::map<EntryKey, uint32_t> keysB = KeyEntries(b.entries);
   std::vector<DiffRow> rows;

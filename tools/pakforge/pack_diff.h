@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "packformat/pack_format.h"
+#include "tools/pakforge/pack_input.h"
 
 namespace pakforge {
 
@@ -23,15 +24,10 @@ struct DiffRow {
   packformat::PackEntry b{};
 };
 
-struct PackView {
-  std::span<const uint8_t> bytes;
-  std::span<const packformat::PackEntry> entries;
-};
-
 // The rows of every entry added, removed or changed from a to b, in b's (then
 // a's) entry order. Both packs must have passed the reader's checks. An entry
 // that lies in no directory's child range pairs only with the entry of the
-// same number in the other pack.
-std::vector<DiffRow> DiffPacks(const PackView& a, const PackView& b);
+// same number in the other pack. Each pair's bytes leave memory once compared.
+std::vector<DiffRow> DiffPacks(const PackInput& a, const PackInput& b);
 
 }  // namespace pakforge

@@ -1,24 +1,30 @@
-// A pack opened by a command that reads it: its bytes and decoded directory,
-// after the checks a reader makes before it walks the tree.
+// A pack opened by a command that reads it whole (cat, diff, numbered): mapped,
+// with its decoded directory, after the checks the game's mount makes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "packformat/mapped_file.h"
 #include "packformat/pack_format.h"
 
 namespace pakforge {
 
 struct PackInput {
-  std::vector<uint8_t> bytes;
+  packformat::MappedFile file;
   std::vector<packformat::PackEntry> entries;
+
+  std::span<const uint8_t> bytes() const { return file.bytes(); }
+  // The reader is done with the entry's bytes: their pages leave memory.
+  void Release(const packformat::PackEntry& entry) const;
 };
 
-// Reads the pack at path. False with one line in error ("<path>: <what is
-// wrong>") when it cannot be read, is no pack (too short for its directory, or
-// entry 0 is no directory), or has a child or data range past its end.
+// Maps the pack at path. False with one line in error when it cannot be read,
+// is no pack (too short for its directory, another archive, or entry 0 is no
+// directory), or the game would refuse it ("<path> is damaged: ...").
 bool ReadPackInput(const std::filesystem::path& path, PackInput& pack, std::string& error);
 
 }  // namespace pakforge

@@ -10,6 +10,7 @@ std::filesystem::path LockPathOf(const std::filesystem::path& pack) {
 }
 
 bool LockPack(const std::filesystem::path& pack, bool wait, FileLock& lock, std::string& error) {
+  InstallInterruptCleanup();  // before the lock file exists, so that Ctrl-C removes it
   uint32_t holder = 0;
   std::string reason;
   switch (lock.Lock(LockPathOf(pack), wait, holder, reason)) {

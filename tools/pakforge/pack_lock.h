@@ -32,7 +32,11 @@ class FileLock {
 
  private:
   std::filesystem::path path_;
-  intptr_t handle_ = -1;  // a descriptor on POSIX, a HANDLE on Windows
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the lock file's HANDLE while locked
+#else
+  int descriptor_ = -1;  // the lock file's descriptor while locked
+#endif
 };
 
 // Takes the lock of pack for lock; false with one line naming the holder when

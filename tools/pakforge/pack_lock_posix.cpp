@@ -54,17 +54,17 @@ FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, ui
       return Result::kFailed;
     }
     path_ = path;
-    handle_ = fd;
+    descriptor_ = fd;
     RemoveOnInterrupt(InterruptSlot::kLock, path_);
     return Result::kLocked;
   }
 }
 
 FileLock::~FileLock() {
-  if (handle_ < 0) return;
+  if (descriptor_ < 0) return;
   ForgetOnInterrupt(InterruptSlot::kLock);
   ::unlink(path_.c_str());
-  ::close(static_cast<int>(handle_));
+  ::close(descriptor_);
 }
 
 }  // namespace pakforge

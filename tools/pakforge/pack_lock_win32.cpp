@@ -68,16 +68,16 @@ FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, ui
       return Result::kFailed;
     }
     path_ = path;
-    handle_ = reinterpret_cast<intptr_t>(handle);
+    handle_ = handle;
     RemoveOnInterrupt(InterruptSlot::kLock, path_);
     return Result::kLocked;
   }
 }
 
 FileLock::~FileLock() {
-  if (handle_ == -1) return;
+  if (handle_ == nullptr) return;
   ForgetOnInterrupt(InterruptSlot::kLock);
-  HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+  HANDLE handle = handle_;
   FILE_DISPOSITION_INFO remove{TRUE};
   SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove);
   CloseHandle(handle);  // closing releases the lock

@@ -9,7 +9,6 @@
 #include "packformat/pack_writer.h"
 #include "packformat/stream_position.h"
 #include "tools/pakforge/command_table.h"
-#include "tools/pakforge/interrupt_cleanup.h"
 #include "tools/pakforge/leftovers.h"
 #include "tools/pakforge/pack_lock.h"
 #include "tools/pakforge/pack_stamp.h"
@@ -65,7 +64,6 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
     return Fail(PathError(packPath, ec ? ec.message() : "not a regular file"));
   }
   std::string error;
-  InstallInterruptCleanup();
   FileLock lock;
   if (!LockPack(packPath, options.wait, lock, error)) return Fail(error);
   RemoveLeftovers(packPath);
@@ -95,6 +93,11 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
   if (!edit(plan, error)) {
     std::fclose(in);
     return Fail(PathToUtf8(packPath) + ": " + error);
+  }
+  if (plan.nothingToChange) {
+    std::fclose(in);
+    Summary("%s: nothing to change; left as it is\n", PathToUtf8(packPath).c_str());
+    return kExitSuccess;
   }
   if (options.dryRun) {
     std::fclose(in);

@@ -156,7 +156,7 @@ TEST_F(PakforgeArchiveTest, DiffListsWhatChanged) {
   pakmill::WriteBytes(Path("cut.pak"), cut);
   result = Pakforge({"diff", Arg("a.pak"), Arg("cut.pak")});
   EXPECT_EQ(result.exitStatus, 2u) << result.output;
-  EXPECT_NE(result.output.find("cut.pak: damaged: "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("cut.pak is damaged: "), std::string::npos) << result.output;
 }
 
 // The players' road: the numbered files of a modder's changed tree, grouped
@@ -217,19 +217,22 @@ TEST_F(PakforgeArchiveTest, UpdateBringsThePackInLineWithATree) {
   WritePack("scene.pak", SceneItems(), true);
   const ByteVector original = pakmill::ReadBytes(Path("scene.pak"));
   std::vector<packformat::PackItem> edited = SceneItems();
+  edited[0].contents = Bytes("sky = textures\\dawn.tga\n");
   edited[2].contents = packformat::test::Noise(300, 5);
   WriteTree("tree", edited);
 
   pakmill::ProcessResult result = Pakforge({"update", Arg("scene.pak"), Arg("tree"), "--dry-run", "-v"});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_NE(result.output.find("replace textures/sky.tga (300 bytes)\n"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("would update: 1 changed, 0 added, 0 removed, 2 unchanged"),
+  EXPECT_NE(result.output.find("would update: 2 changed, 0 added, 0 removed, 1 unchanged"),
             std::string::npos);
   EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), original);
 
   result = Pakforge({"update", Arg("scene.pak"), Arg("tree")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_EQ(result.output.find("moved to other indices"), std::string::npos) << result.output;
+  result = Pakforge({"cat", Arg("scene.pak"), "data/sc\xC3\xA8ne.txt"});
+  EXPECT_EQ(result.output, "sky = textures\\dawn.tga\n");
   const ByteVector updated = pakmill::ReadBytes(Path("scene.pak"));
   ASSERT_EQ(packformat::HeaderOf(updated).entryCount, packformat::HeaderOf(original).entryCount);
   for (uint32_t i = 0; i < packformat::HeaderOf(original).entryCount; ++i) {

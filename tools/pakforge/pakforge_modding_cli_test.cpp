@@ -234,25 +234,10 @@ TEST_F(PakforgeModdingTest, EditsByName) {
       << "a temporary file left";
 }
 
-struct NamesFileRow {
-  const char* label;
-  std::string bytes;    // the names file
-  const char* message;  // nullptr when the names are read; else a part of the refusal
-};
-
-std::string Utf16Le(std::string_view latin1) {
-  std::string bytes = "\xFF\xFE";
-  for (const char c : latin1) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
-}
-
-// Names files as editors save them name the same entries: the listing shows
-// them in UTF-8; a file that is no names file is refused with what to do.
-// The names pakforge itself writes are read back.
-TEST_F(PakforgeModdingTest, NamesFilesInEveryEncoding) {
+// The names pakforge itself writes for accented names are read back by
+// extract, and messages show names in UTF-8. (Names files of every encoding:
+// hostile/hostile_names_files_test.cpp.)
+TEST_F(PakforgeModdingTest, AccentedNamesRoundTrip) {
   Bytes pack;
   std::string error;
   // "été/a.txt" and "Straße/Übung.txt" as the Windows-1252 bytes packs hash.
@@ -264,50 +249,6 @@ TEST_F(PakforgeModdingTest, NamesFilesInEveryEncoding) {
                                     {}, pack, error))
       << error;
   pakmill::WriteBytes(Path("accents.pak"), pack);
-  const NamesFileRow rows[] = {
-      {"UTF-8",
-       "\xC3\xA9t\xC3\xA9/a.txt\nStra\xC3\x9F"
-       "e/\xC3\x9C"
-       "bung.txt\n",
-       nullptr},
-      {"UTF-8 with its mark and CRLF",
-       "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\\a.txt\r\nStra\xC3\x9F"
-       "e/\xC3\x9C"
-       "bung.txt\r\n",
-       nullptr},
-      {"Windows-1252",
-       "\xE9t\xE9/a.txt\nStra\xDF"
-       "e/\xDC"
-       "bung.txt\n",
-       nullptr},
-      {"UTF-16LE with its mark",
-       Utf16Le("\xE9t\xE9/a.txt\r\nStra\xDF"
-               "e/\xDC"
-               "bung.txt\r\n"),
-       nullptr},
-      {"UTF-16 without its mark", Utf16Le("\xE9t\xE9/a.txt").substr(2), "save it as UTF-8"},
-      {"a NUL byte", std::string("\xC3\xA9t\xC3\xA9/a.txt\n\0\n", 13), "a NUL byte on line 2"},
-      {"a line of 1 MB", std::string(1 << 20, 'a'), "line 1 is longer than 4096 bytes"},
-      {"a name outside Windows-1252", "\xE6\x97\xA5.txt\n", "cannot be written in Windows-1252"},
-  };
-  for (const NamesFileRow& row : rows) {
-    pakmill::WriteBytes(Path("accents.names"), Bytes(row.bytes.begin(), row.bytes.end()));
-    const pakmill::ProcessResult result = Run({"list", Arg("accents.pak"), Arg("accents.names")});
-    if (row.message == nullptr) {
-      EXPECT_EQ(result.exitStatus, 0u) << row.label << ": " << result.output;
-      EXPECT_NE(result.output.find("\xC3\xA9t\xC3\xA9/a.txt"), std::string::npos)
-          << row.label << ": " << result.output;
-      EXPECT_NE(result.output.find("Stra\xC3\x9F"
-                                   "e/\xC3\x9C"
-                                   "bung.txt"),
-                std::string::npos)
-          << row.label;
-    } else {
-      EXPECT_EQ(result.exitStatus, 1u) << row.label;
-      EXPECT_NE(result.output.find(row.message), std::string::npos) << row.label << ": " << result.output;
-    }
-  }
-
   // What names writes, list and extract read.
   pakmill::WriteBytes(Path("tree.names"), Text("\xC3\xA9t\xC3\xA9/a.txt\nStra\xC3\x9F"
                                                "e/\xC3\x9C"
@@ -326,12 +267,16 @@ TEST_F(PakforgeModdingTest, NamesFilesInEveryEncoding) {
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_EQ(pakmill::ReadBytes(Path("out") / fs::path(u8"Stra\u00dfe/\u00dcbung.txt")), Text("b"));
 
-  // Messages show names in UTF-8.
+  // Messages show names in UTF-8. (The process runner passes arguments in the
+  // ANSI code page on Windows; name_encoding_test.sh gives pakforge.exe this
+  // name from a UTF-8 command line under wine.)
+#ifndef _WIN32
   pakmill::WriteBytes(Path("x.txt"), Text("x"));
   result = Run({"replace", Arg("accents.pak"), "\xC3\xA9t\xC3\xA9", Arg("x.txt")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("\xC3\xA9t\xC3\xA9 is a directory in the pack"), std::string::npos)
       << result.output;
+#endif
 }
 
 // --out is checked before the work: a folder is refused, a device written.

@@ -338,6 +338,7 @@ TEST_F(PakforgeSafetyTest, OutputPlacesAreCheckedFirst) {
       {{"extract", Arg("p.pak"), Arg("file/out")}, "file: exists and is not a folder"},
       {{"names", Arg("p.pak"), "--out", Arg("folder")}, "folder: exists and is not a regular file"},
       {{"names", Arg("p.pak"), "--out", Arg("file/n.txt")}, "file: exists and is not a folder"},
+      {{"build", Arg("folder"), Arg("file/new.pak")}, "file: exists and is not a folder"},
   };
   for (const auto& c : cases) {
     const pakmill::ProcessResult result = Run(c.arguments);

@@ -1,4 +1,8 @@
+// Windows: through cmd, as std::system runs it. The command goes in one more
+// pair of quotes, which cmd /c takes off again, so that a command that starts
+// with a quoted program name keeps its own quotes.
 #include <cstdlib>
+#include <string>
 
 #include "tools/pakforge/test_hook.h"
 
@@ -6,7 +10,10 @@ namespace pakforge {
 
 void RunTestHook(const char* variable) {
   const char* command = std::getenv(variable);
-  if (command != nullptr && *command != '\0') std::system(command);
+  if (command == nullptr || *command == '\0') return;
+  std::string quoted(1, '"');
+  quoted.append(command).push_back('"');
+  std::system(quoted.c_str());  // NOLINT(cert-env33-c): running the test's command is the hook's job
 }
 
 }  // namespace pakforge

@@ -115,6 +115,7 @@ int RunUpdate(const Invocation& invocation) {
       Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(name).c_str(), SizeText(contents.size()).c_str());
       if (!packformat::PlanAdd(plan, name, std::move(contents), compress, planError)) return false;
     }
+    plan.nothingToChange = changes.replaced.empty() && changes.added.empty() && changes.removed == 0;
     return true;
   });
   if (status != kExitSuccess) return status;

@@ -19,7 +19,9 @@ using namespace packformat;
 // Words 0 and 1 and the mark are reported only when a pack header was read.
 std::string HeaderWords(const VerifyReport& report) {
   if (!report.headerRead) return "null";
-  return "[" + std::to_string(report.word0) + ", " + std::to_string(report.word1) + "]";
+  char words[32];
+  std::snprintf(words, sizeof words, "[%u, %u]", report.word0, report.word1);
+  return words;
 }
 
 // The archive format the file turned out to be, or null.
