@@ -25,7 +25,13 @@ bool WriteText(std::FILE* stream, std::string_view utf8) {
   const int length = static_cast<int>(utf8.size());
   const int wideLength =
       console == nullptr ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-  if (wideLength <= 0) return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+  if (wideLength <= 0) {
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+    // The C runtime buffers a redirected stderr for fwrite (not for printf):
+    // a message goes out at once, in its place among stdout's lines.
+    if (stream == stderr) std::fflush(stderr);
+    return written;
+  }
   std::wstring wide(static_cast<size_t>(wideLength), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wideLength);
   // What stdio still holds goes first, so the order of the lines is kept.

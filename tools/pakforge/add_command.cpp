@@ -1,9 +1,9 @@
 // pakforge add <pack> [<name-in-pack>] <path>... [--compress] [--dry-run]
 //
-// Adds files and folders (with everything below them). The first operand after
-// the pack is the name in the pack when it is no file or folder on disk: one
-// file then takes that name (add scene.pak data/new.txt new.txt), several
-// paths or a folder go below it. Without it, each path goes to the pack's
+// Adds files and folders (with everything below them). Two operands of which
+// the second is a file are a name and its file (add scene.pak data/new.txt
+// new.txt); otherwise the first operand after the pack, when it is no file or
+// folder on disk, is the folder in the pack the paths go below. Without it, each path goes to the pack's
 // root under its own name. A name the pack already holds is refused (update
 // replaces files); nothing is written unless every file can be added.
 #include <system_error>
@@ -24,14 +24,18 @@ namespace fs = std::filesystem;
 // The files to add, with their names in the pack.
 bool FilesToAdd(const std::vector<std::string>& operands, std::vector<TreeFile>& files, std::string& error) {
   std::error_code ec;
-  const bool named = operands.size() >= 2 && !fs::exists(PathFromUtf8(operands[0]), ec);
+  // add <pack> <name> <file> keeps its meaning whatever is on disk (on
+  // Windows "A.txt" finds a.txt); otherwise a first operand that is nothing
+  // on disk names the place in the pack.
+  const bool nameAndFile = operands.size() == 2 && fs::is_regular_file(PathFromUtf8(operands[1]), ec);
+  const bool named = nameAndFile || (operands.size() >= 2 && !fs::exists(PathFromUtf8(operands[0]), ec));
   std::string destination;
   if (named && !PackNameFromUtf8(operands[0], destination, error)) return false;
   const size_t first = named ? 1 : 0;
   for (size_t i = first; i < operands.size(); ++i) {
     const fs::path path = PathFromUtf8(operands[i]);
     std::string name;
-    if (named && operands.size() == 2 && fs::is_regular_file(path, ec)) {
+    if (nameAndFile) {
       name = destination;  // one file: the name given is its own
     } else {
       const fs::path base = (path.filename().empty() ? path.parent_path() : path).filename();

@@ -34,8 +34,9 @@ const CommandHelp kHelps[] = {
      "pakforge extract scene.pak out --names names.txt\npakforge extract art.pak out textures/*.tga"},
     {"replace", PAKFORGE_EDIT_OPTIONS, "pakforge replace scene.pak data/scene.txt my-scene.txt"},
     {"add",
-     "  <name-in-pack>  when it is no file or folder on disk: the name of one file, or the folder\n"
-     "                  the paths go below; without it, each path goes to the root by its name\n"
+     "  <name-in-pack>  with one file after it: that file's name in the pack; with folders or\n"
+     "                  more paths (when it is nothing on disk): the folder they go below;\n"
+     "                  without it, each path goes to the root by its own name\n"
      "  --compress      store the new files as LZO1X where that is smaller\n" PAKFORGE_EDIT_OPTIONS,
      "pakforge add scene.pak data/extra.txt extra.txt\npakforge add scene.pak data new-folder other.txt"},
     {"update",

@@ -97,7 +97,10 @@ TEST_F(PakforgeArchiveTest, CatWritesContentsOrNothing) {
       {{"TEXTURES\\Sky.tga"}, 0, sky},
       {{"sons/vent.wav", "textures/sky.tga"}, 0, std::string(6000, 'w') + sky},
       {{"textures/sky.tga", "sons/vent.wav"}, 0, sky + std::string(6000, 'w')},
+#ifndef _WIN32  // the runner passes arguments to Windows programs in the ANSI code page
       {{"data/sc\xC3\xA8ne.txt"}, 0, scene},
+#endif
+      {{"data/sc?ne.txt", "--names", Arg("tree")}, 0, scene},
       {{"#4"}, 0, scene},
       {{"**/*.txt", "--names", Arg("tree")}, 0, scene},
       {{"**/*.txt"}, 1, "pakforge: '**/*.txt': no entry of"},
@@ -231,7 +234,7 @@ TEST_F(PakforgeArchiveTest, UpdateBringsThePackInLineWithATree) {
   result = Pakforge({"update", Arg("scene.pak"), Arg("tree")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_EQ(result.output.find("moved to other indices"), std::string::npos) << result.output;
-  result = Pakforge({"cat", Arg("scene.pak"), "data/sc\xC3\xA8ne.txt"});
+  result = Pakforge({"cat", Arg("scene.pak"), "#4"});  // data/scène.txt
   EXPECT_EQ(result.output, "sky = textures\\dawn.tga\n");
   const ByteVector updated = pakmill::ReadBytes(Path("scene.pak"));
   ASSERT_EQ(packformat::HeaderOf(updated).entryCount, packformat::HeaderOf(original).entryCount);
