@@ -12,18 +12,7 @@
 
 namespace {
 
-// UTF-16 to the thread's ANSI code page; missing characters become its default character.
-std::string ToAnsi(const std::u16string& text) {
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
-  const int length = WideCharToMultiByte(CP_THREAD_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string ansi(length > 0 ? length : 0, '\0');
-  if (length > 0) {
-    WideCharToMultiByte(CP_THREAD_ACP, 0, wide, static_cast<int>(text.size()), ansi.data(), length, nullptr,
-                        nullptr);
-  }
-  return ansi;
-}
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 }  // namespace
 
@@ -72,7 +61,7 @@ void CVideoSettingsDlg::SetCaptions() {
   for (const launcher::CaptionBinding& binding : launcher::kCaptionBindings) {
     const std::u16string caption = launcher::LoadCaption(resources, binding.stringId, language);
     // Missing everywhere: the template's own text stays.
-    if (!caption.empty()) SetDlgItemTextA(m_hWnd, binding.controlId, ToAnsi(caption).c_str());
+    if (!caption.empty()) SetDlgItemTextW(m_hWnd, binding.controlId, Wide(caption));
   }
 }
 
@@ -99,9 +88,18 @@ void CVideoSettingsDlg::OnBnClickedCancel() { EndDialog(0); }
 void CVideoSettingsDlg::OnBnClickedPlay() {
   SaveSettings();
   launcher::Win32GameProcess process;
-  const std::string gamePath = launcher::GamePathOfLauncher(process);
-  if (!gamePath.empty()) LaunchProgram(gamePath);
+  const launcher::GameStart start = launcher::StartGameBesideLauncher(process);
+  if (start.error != 0) ShowStartFailure(start);
   EndDialog(0);
+}
+
+void CVideoSettingsDlg::ShowStartFailure(const launcher::GameStart& start) {
+  launcher::Win32StringResources resources;
+  const std::uint16_t language = resources.SystemDefaultLanguage();
+  const std::u16string format = launcher::LoadCaption(resources, IDS_START_FAILED, language);
+  const std::u16string message = launcher::StartFailureMessage(
+      format, start.gamePath, launcher::SystemErrorText(start.error, language), start.error);
+  MessageBoxW(m_hWnd, Wide(message), L"Duskrun 2", MB_OK | MB_ICONERROR);
 }
 
 std::int32_t CVideoSettingsDlg::SaveSettings() {
@@ -109,9 +107,9 @@ std::int32_t CVideoSettingsDlg::SaveSettings() {
   return m_settings.SaveSettings(registry);
 }
 
-bool CVideoSettingsDlg::LaunchProgram(const std::string& fullPath) {
+bool CVideoSettingsDlg::LaunchProgram(const std::u16string& fullPath) {
   launcher::Win32GameProcess process;
-  return launcher::LaunchProgram(fullPath, process);
+  return launcher::LaunchProgram(fullPath, process) == 0;
 }
 
 void CVideoSettingsDlg::OnCbnSelchangeAdapter() { m_settings.OnCbnSelchangeAdapter(); }
