@@ -106,6 +106,14 @@ std::wstring OpenLogBesideGameOrPerUser(const std::wstring& gameFolder) {
 
 std::wstring logPath;  // where the log is written, for the player's message boxes
 
+// Started by the launcher, the game has no console: the player learns why it
+// stops from a message box that also says where the log is.
+void TellPlayer(const GameOptions& options, const std::string& text) {
+  if (!ShowsMessageBoxes(options)) return;
+  const std::wstring message = FromUtf8(text) + L"\n\nLog: " + (logPath.empty() ? L"-" : logPath);
+  MessageBoxW(nullptr, message.c_str(), L"Duskrun 2", MB_OK | MB_ICONERROR);
+}
+
 // A relative path is taken from directory (empty: the current directory, which
 // main makes the game's own folder, since the launcher does not choose it).
 std::string BesideGame(const std::string& directory, const std::string& path) {
@@ -193,6 +201,7 @@ int Run(const GameOptions& options, const std::string& directory) {
   const StoredVideoMode mode = ReadStoredVideoMode(registry);
   if (game.renderer.EnumerateDevices(kWindowWidth, kWindowHeight, 16, 0, 1) != 1) {
     GameLog("no Direct3D 8 device could be enumerated");
+    TellPlayer(options, "No Direct3D 8 device could be found (is d3d8.dll there?).");
     return 1;
   }
   std::string report;
@@ -210,10 +219,7 @@ int Run(const GameOptions& options, const std::string& directory) {
   std::string refusal;
   if (!MountSamplePacks(packs, directory, options.damagePreload, refusal)) {
     // Started by the launcher, the game has no console: the player learns why here.
-    if (ShowsMessageBoxes(options)) {
-      const std::wstring message = FromUtf8(refusal) + L"\n\nLog: " + (logPath.empty() ? L"-" : logPath);
-      MessageBoxW(nullptr, message.c_str(), L"Duskrun 2", MB_OK | MB_ICONERROR);
-    }
+    TellPlayer(options, refusal);
     return 1;
   }
   std::string sceneText;
