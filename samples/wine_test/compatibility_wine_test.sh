@@ -87,8 +87,12 @@ if [[ ${1:-} == --row ]]; then
   esac
   start_dir=$game_dir
   [[ $setup == cwd-elsewhere ]] && start_dir=$(mktemp -d -p "$work")
-  ( cd "$start_dir" && env LC_ALL="$language" WINEDLLOVERRIDES="$overrides" \
-      "$root/scripts/wine-desktop-run.sh" "$game_dir/duskgate.exe" >/dev/null 2>&1 ) &
+  # Started by explorer directly, not through wine-desktop-run.sh's batch file:
+  # cmd reads a batch file in the console's code page, which cannot spell every
+  # folder here; wine passes a command-line argument on whole.
+  ( cd "$start_dir" && exec env LC_ALL="$language" WINEDLLOVERRIDES="$overrides" "$wine" explorer \
+      "/desktop=$DUSKRUN_DESKTOP,1280x1024" "$(printf 'Z:%s' "${game_dir//\//\\}")\\duskgate.exe" \
+      >/dev/null 2>&1 ) &
   launcher_pid=$!
   lang=${language%%.*}
   result=PASS
@@ -145,9 +149,16 @@ if [[ ${1:-} == --row ]]; then
         ;;
     esac
   fi
-  waited=0
-  while kill -0 "$launcher_pid" 2>/dev/null && ((waited < 600 * patience)); do sleep 0.1; waited=$((waited + 1)); done
-  kill -0 "$launcher_pid" 2>/dev/null && { result=FAIL seen+=("launcher still running"); kill "$launcher_pid"; }
+  # The dialog and any message box gone: the launcher has ended.
+  gone=no
+  for _ in $(seq $((30 * patience))); do
+    if ! probe wait 0 >/dev/null && ! probe message 0 >/dev/null; then gone=yes && break; fi
+    sleep 1
+  done
+  [[ $gone == yes ]] || { result=FAIL seen+=("dialog still open"); }
+  # explorer keeps an idle desktop a while; it need not be waited for.
+  for _ in $(seq 100); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$launcher_pid" 2>/dev/null
   settings=$(registry | awk '{print $3}' | paste -sd ' ')
   [[ -n $settings ]] && seen+=("settings $settings") || { result=FAIL seen+=("no settings written"); }
   echo "row $name: $result $(IFS=';'; echo "${seen[*]}")"
