@@ -134,9 +134,7 @@ if [[ ${1:-} == --row ]]; then
         if [[ -n ${DUSKRUN_SCREENSHOT_DIR:-} ]]; then
           mkdir -p "$DUSKRUN_SCREENSHOT_DIR"
           window=$(xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | tail -1)
-          import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
-            awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{printf "%dx%d+%d+%d",w,h,x,y}')" \
-            "$DUSKRUN_SCREENSHOT_DIR/message-$name.png" 2>/dev/null
+          import -window "$window" "$DUSKRUN_SCREENSHOT_DIR/message-$name.png" 2>/dev/null
         fi
         seen+=("message \"$(tr '\n' ' ' <<<"$text" | tr -s ' ')\"")
         if [[ $expected == launcher-box ]]; then
