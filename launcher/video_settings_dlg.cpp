@@ -14,6 +14,34 @@ namespace {
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
+// The DPI the side picture is drawn for: one bitmap pixel per screen pixel.
+constexpr int kPictureDpi = 96;
+
+// A copy of picture scaled by dpi / kPictureDpi, smoothed; null when it cannot be made.
+HBITMAP ScaledPicture(HBITMAP picture, int dpi) {
+  BITMAP size{};
+  if (GetObjectW(picture, sizeof size, &size) == 0) return nullptr;
+  const int width = MulDiv(size.bmWidth, dpi, kPictureDpi);
+  const int height = MulDiv(size.bmHeight, dpi, kPictureDpi);
+  HDC screen = GetDC(nullptr);
+  HDC from = CreateCompatibleDC(screen);
+  HDC to = CreateCompatibleDC(screen);
+  HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+  if (scaled != nullptr) {
+    HGDIOBJ fromBefore = SelectObject(from, picture);
+    HGDIOBJ toBefore = SelectObject(to, scaled);
+    SetStretchBltMode(to, HALFTONE);
+    SetBrushOrgEx(to, 0, 0, nullptr);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+    SelectObject(from, fromBefore);
+    SelectObject(to, toBefore);
+  }
+  DeleteDC(to);
+  DeleteDC(from);
+  ReleaseDC(nullptr, screen);
+  return scaled;
+}
+
 }  // namespace
 
 CVideoSettingsDlg::CVideoSettingsDlg(HWND parent)
@@ -21,7 +49,9 @@ CVideoSettingsDlg::CVideoSettingsDlg(HWND parent)
       m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
       m_settings(m_adapterList, m_resolutionList, m_depthList) {}
 
-CVideoSettingsDlg::~CVideoSettingsDlg() = default;
+CVideoSettingsDlg::~CVideoSettingsDlg() {
+  if (m_scaledPicture != nullptr) DeleteObject(m_scaledPicture);
+}
 
 MessageMap CVideoSettingsDlg::GetMessageMap() const {
   static const MessageMapEntry entries[] = {
@@ -48,6 +78,7 @@ BOOL CVideoSettingsDlg::OnInitDialog() {
   SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   SetCaptions();
+  ScaleSidePicture();
 
   launcher::Win32SettingsRegistry registry;
   m_settings.ReadSettings(registry);
@@ -63,6 +94,20 @@ void CVideoSettingsDlg::SetCaptions() {
     // Missing everywhere: the template's own text stays.
     if (!caption.empty()) SetDlgItemTextW(m_hWnd, binding.controlId, Wide(caption));
   }
+}
+
+void CVideoSettingsDlg::ScaleSidePicture() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi == kPictureDpi) return;
+  HWND control = GetDlgItem(IDC_SIDE_PICTURE);
+  auto* shown = reinterpret_cast<HBITMAP>(SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
+  if (shown == nullptr) return;
+  m_scaledPicture = ScaledPicture(shown, dpi);
+  // The control takes the new bitmap's size; the template's bitmap stays its own.
+  if (m_scaledPicture != nullptr)
+    SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_scaledPicture));
 }
 
 void CVideoSettingsDlg::OnPaint() {
