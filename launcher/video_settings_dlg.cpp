@@ -17,6 +17,14 @@ const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const 
 // The DPI the side picture is drawn for: one bitmap pixel per screen pixel.
 constexpr int kPictureDpi = 96;
 
+// The dialog's first picture control: the side picture, which has no id of its own.
+HWND BitmapControl(HWND dialog) {
+  HWND control = FindWindowExW(dialog, nullptr, L"Static", nullptr);
+  while (control != nullptr && (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
+    control = FindWindowExW(dialog, control, L"Static", nullptr);
+  return control;
+}
+
 // A copy of picture scaled by dpi / kPictureDpi, smoothed; null when it cannot be made.
 HBITMAP ScaledPicture(HBITMAP picture, int dpi) {
   BITMAP size{};
@@ -101,7 +109,8 @@ void CVideoSettingsDlg::ScaleSidePicture() {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   if (dpi == kPictureDpi) return;
-  HWND control = GetDlgItem(IDC_SIDE_PICTURE);
+  HWND control = BitmapControl(m_hWnd);
+  if (control == nullptr) return;
   auto* shown = reinterpret_cast<HBITMAP>(SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
   if (shown == nullptr) return;
   m_scaledPicture = ScaledPicture(shown, dpi);
