@@ -189,8 +189,9 @@ selected=("$@")
 lanes=("" "")
 for i in "${!selected[@]}"; do lanes[i % 2]+=" ${selected[i]}"; done
 results=$(for lane in "${lanes[@]}"; do
-  [[ -n $lane ]] || continue
-  "$root/scripts/wine-own-session.sh" "$0" --rows "$launcher_exe" "$game_exe" "$packs" "$probe_exe" $lane \
+  read -ra names <<<"$lane"
+  ((${#names[@]})) || continue
+  "$root/scripts/wine-own-session.sh" "$0" --rows "$launcher_exe" "$game_exe" "$packs" "$probe_exe" "${names[@]}" \
     2>/dev/null &
 done
 wait)
