@@ -46,7 +46,8 @@ std::u16string Decimal(std::uint32_t number) {
 
 // One pass over text: "%1" becomes first, "%2" second; anything else stays,
 // so a "%2" inside an inserted path is never read as a marker.
-std::u16string Substitute(const std::u16string& text, const std::u16string& first, const std::u16string& second) {
+std::u16string Substitute(const std::u16string& text, const std::u16string& first,
+                          const std::u16string& second) {
   std::u16string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'%' && i + 1 < text.size() && (text[i + 1] == u'1' || text[i + 1] == u'2')) {

@@ -34,8 +34,8 @@ std::uint32_t LaunchProgram(const std::u16string& fullPath, GameProcess& process
 std::u16string GamePathOfLauncher(GameProcess& process);
 
 struct GameStart {
-  std::u16string gamePath;   // what was started, or the bare name when the launcher's path was unknown
-  std::uint32_t error = 0;   // 0 when the game runs, else the system's reason
+  std::u16string gamePath;  // what was started, or the bare name when the launcher's path was unknown
+  std::uint32_t error = 0;  // 0 when the game runs, else the system's reason
 };
 
 // The whole start: the path beside the launcher, then LaunchProgram.

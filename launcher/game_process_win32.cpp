@@ -24,8 +24,8 @@ std::uint32_t Win32GameProcess::StartProcess(const char16_t* applicationName, ch
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(Wide(applicationName), reinterpret_cast<wchar_t*>(commandLine), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(Wide(applicationName), reinterpret_cast<wchar_t*>(commandLine), nullptr, nullptr, FALSE,
+                      0, nullptr, nullptr, &startup, &process)) {
     const DWORD error = GetLastError();
     return error != 0 ? error : ERROR_GEN_FAILURE;
   }
@@ -38,9 +38,9 @@ std::uint32_t Win32GameProcess::StartProcess(const char16_t* applicationName, ch
 std::u16string SystemErrorText(std::uint32_t error, std::uint16_t language) {
   for (const DWORD tried : {static_cast<DWORD>(language), static_cast<DWORD>(0)}) {
     wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, tried, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, tried, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length > 0 && text != nullptr) {
       std::u16string result(reinterpret_cast<const char16_t*>(text), length);
       LocalFree(text);

@@ -111,6 +111,7 @@ void CVideoSettingsDlg::ScaleSidePicture() {
   if (dpi == kPictureDpi) return;
   HWND control = BitmapControl(m_hWnd);
   if (control == nullptr) return;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): STM_GETIMAGE answers with the handle as its result.
   auto* shown = reinterpret_cast<HBITMAP>(SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
   if (shown == nullptr) return;
   m_scaledPicture = ScaledPicture(shown, dpi);

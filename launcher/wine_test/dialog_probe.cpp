@@ -187,7 +187,9 @@ int Where(HWND dialog, int id) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: dialog_probe wait|state|listing|template|where <id>|close|activate|message|dismiss\n");
+    std::fprintf(
+        stderr,
+        "usage: dialog_probe wait|state|listing|template|where <id>|close|activate|message|dismiss\n");
     return 2;
   }
   const std::string command = argv[1];

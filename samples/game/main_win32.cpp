@@ -5,6 +5,7 @@
 // succeeded, 2 when the scene ran with placeholders for broken images, 1 on failure.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// after windows.h, whose types it uses
 #include <shlobj.h>
 
 #include <cstdlib>
@@ -64,18 +65,20 @@ std::wstring GameFolder() {
 }
 
 std::string Utf8(const std::wstring& text) {
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
   std::string out(length > 0 ? length : 0, '\0');
   if (length > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), length, nullptr,
+                        nullptr);
   return out;
 }
 
 std::wstring FromUtf8(const std::string& text) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(length > 0 ? length : 0, L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), length);
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), length);
   return out;
 }
 
@@ -95,7 +98,7 @@ std::wstring OpenLogBesideGameOrPerUser(const std::wstring& gameFolder) {
   const std::wstring perUser = PerUserLogFolder();
   for (const std::wstring* folder : {&gameFolder, &perUser}) {
     if (folder->empty()) continue;
-    const std::wstring path = *folder + L"Duskrun2.log";
+    std::wstring path = *folder + L"Duskrun2.log";
     if (std::FILE* file = _wfopen(path.c_str(), L"w")) {
       UseGameLogFile(file);
       return path;
