@@ -2,31 +2,51 @@
 // full path as both the program to run and the whole command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "launcher/game_process.h"
 
 namespace launcher {
 
-inline constexpr const char* kGameExecutable = "Duskrun2.exe";
+inline constexpr const char16_t* kGameExecutable = u"Duskrun2.exe";
+// The most a wide command line can hold, its terminating zero included.
 inline constexpr std::size_t kCommandLineCapacity = 32768;
+// The system's codes for a path too long for its buffer and for an unknown path.
+inline constexpr std::uint32_t kErrorFilenameTooLong = 206;
+inline constexpr std::uint32_t kErrorPathNotFound = 3;
 
 // The directory of modulePath with "\" separators and a trailing "\" (empty
-// when the path has none), then the game's name. Slashes are found by whole
-// characters, so a trail byte of a two-byte character is never taken for one.
-std::string GamePathBeside(const std::string& modulePath, GameProcess& process);
+// when the path has none), then the game's name. In UTF-16 no unit of a
+// character beyond ASCII is a slash or a backslash (the units of a double-byte
+// character like 表, 0x95 0x5C in Shift-JIS, are one unit 0x8868 here), so
+// every "/" and "\" unit is a separator.
+std::u16string GamePathBeside(const std::u16string& modulePath);
 
-// One process start with fullPath as program and command line. False when the
-// path does not fit the command-line buffer or the start fails.
-bool LaunchProgram(const std::string& fullPath, GameProcess& process);
-
-}  // namespace launcher
-
-namespace launcher {
+// One process start with fullPath as program and command line: 0 when the
+// game was started, else the system's reason (kErrorFilenameTooLong when the
+// path does not fit the command-line buffer).
+std::uint32_t LaunchProgram(const std::u16string& fullPath, GameProcess& process);
 
 // The game's full path beside the running launcher; empty when the launcher's
 // own path is unknown (a bare "Duskrun2.exe" would be looked up in the current
 // directory, which is not where the game lives).
-std::string GamePathOfLauncher(GameProcess& process);
+std::u16string GamePathOfLauncher(GameProcess& process);
+
+struct GameStart {
+  std::u16string gamePath;  // what was started, or the bare name when the launcher's path was unknown
+  std::uint32_t error = 0;  // 0 when the game runs, else the system's reason
+};
+
+// The whole start: the path beside the launcher, then LaunchProgram.
+GameStart StartGameBesideLauncher(GameProcess& process);
+
+// The player's message for a failed start: format with "%1" replaced by the
+// game's path and "%2" by the reason. The reason is the system's text with its
+// trailing line break, spaces and full stop cut (its own "%1" naming the path
+// too), then the code in parentheses; the code alone when the system has no
+// text for it.
+std::u16string StartFailureMessage(const std::u16string& format, const std::u16string& gamePath,
+                                   const std::u16string& systemText, std::uint32_t error);
 
 }  // namespace launcher

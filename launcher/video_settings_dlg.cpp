@@ -12,17 +12,42 @@
 
 namespace {
 
-// UTF-16 to the thread's ANSI code page; missing characters become its default character.
-std::string ToAnsi(const std::u16string& text) {
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
-  const int length = WideCharToMultiByte(CP_THREAD_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string ansi(length > 0 ? length : 0, '\0');
-  if (length > 0) {
-    WideCharToMultiByte(CP_THREAD_ACP, 0, wide, static_cast<int>(text.size()), ansi.data(), length, nullptr,
-                        nullptr);
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// The DPI the side picture is drawn for: one bitmap pixel per screen pixel.
+constexpr int kPictureDpi = 96;
+
+// The dialog's first picture control: the side picture, which has no id of its own.
+HWND BitmapControl(HWND dialog) {
+  HWND control = FindWindowExW(dialog, nullptr, L"Static", nullptr);
+  while (control != nullptr && (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
+    control = FindWindowExW(dialog, control, L"Static", nullptr);
+  return control;
+}
+
+// A copy of picture scaled by dpi / kPictureDpi, smoothed; null when it cannot be made.
+HBITMAP ScaledPicture(HBITMAP picture, int dpi) {
+  BITMAP size{};
+  if (GetObjectW(picture, sizeof size, &size) == 0) return nullptr;
+  const int width = MulDiv(size.bmWidth, dpi, kPictureDpi);
+  const int height = MulDiv(size.bmHeight, dpi, kPictureDpi);
+  HDC screen = GetDC(nullptr);
+  HDC from = CreateCompatibleDC(screen);
+  HDC to = CreateCompatibleDC(screen);
+  HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+  if (scaled != nullptr) {
+    HGDIOBJ fromBefore = SelectObject(from, picture);
+    HGDIOBJ toBefore = SelectObject(to, scaled);
+    SetStretchBltMode(to, HALFTONE);
+    SetBrushOrgEx(to, 0, 0, nullptr);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+    SelectObject(from, fromBefore);
+    SelectObject(to, toBefore);
   }
-  return ansi;
+  DeleteDC(to);
+  DeleteDC(from);
+  ReleaseDC(nullptr, screen);
+  return scaled;
 }
 
 }  // namespace
@@ -32,7 +57,9 @@ CVideoSettingsDlg::CVideoSettingsDlg(HWND parent)
       m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
       m_settings(m_adapterList, m_resolutionList, m_depthList) {}
 
-CVideoSettingsDlg::~CVideoSettingsDlg() = default;
+CVideoSettingsDlg::~CVideoSettingsDlg() {
+  if (m_scaledPicture != nullptr) DeleteObject(m_scaledPicture);
+}
 
 MessageMap CVideoSettingsDlg::GetMessageMap() const {
   static const MessageMapEntry entries[] = {
@@ -59,6 +86,7 @@ BOOL CVideoSettingsDlg::OnInitDialog() {
   SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   SetCaptions();
+  ScaleSidePicture();
 
   launcher::Win32SettingsRegistry registry;
   m_settings.ReadSettings(registry);
@@ -72,8 +100,24 @@ void CVideoSettingsDlg::SetCaptions() {
   for (const launcher::CaptionBinding& binding : launcher::kCaptionBindings) {
     const std::u16string caption = launcher::LoadCaption(resources, binding.stringId, language);
     // Missing everywhere: the template's own text stays.
-    if (!caption.empty()) SetDlgItemTextA(m_hWnd, binding.controlId, ToAnsi(caption).c_str());
+    if (!caption.empty()) SetDlgItemTextW(m_hWnd, binding.controlId, Wide(caption));
   }
+}
+
+void CVideoSettingsDlg::ScaleSidePicture() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi == kPictureDpi) return;
+  HWND control = BitmapControl(m_hWnd);
+  if (control == nullptr) return;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): STM_GETIMAGE answers with the handle as its result.
+  auto* shown = reinterpret_cast<HBITMAP>(SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
+  if (shown == nullptr) return;
+  m_scaledPicture = ScaledPicture(shown, dpi);
+  // The control takes the new bitmap's size; the template's bitmap stays its own.
+  if (m_scaledPicture != nullptr)
+    SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_scaledPicture));
 }
 
 void CVideoSettingsDlg::OnPaint() {
@@ -99,9 +143,18 @@ void CVideoSettingsDlg::OnBnClickedCancel() { EndDialog(0); }
 void CVideoSettingsDlg::OnBnClickedPlay() {
   SaveSettings();
   launcher::Win32GameProcess process;
-  const std::string gamePath = launcher::GamePathOfLauncher(process);
-  if (!gamePath.empty()) LaunchProgram(gamePath);
+  const launcher::GameStart start = launcher::StartGameBesideLauncher(process);
+  if (start.error != 0) ShowStartFailure(start);
   EndDialog(0);
+}
+
+void CVideoSettingsDlg::ShowStartFailure(const launcher::GameStart& start) {
+  launcher::Win32StringResources resources;
+  const std::uint16_t language = resources.SystemDefaultLanguage();
+  const std::u16string format = launcher::LoadCaption(resources, IDS_START_FAILED, language);
+  const std::u16string message = launcher::StartFailureMessage(
+      format, start.gamePath, launcher::SystemErrorText(start.error, language), start.error);
+  MessageBoxW(m_hWnd, Wide(message), L"Duskrun 2", MB_OK | MB_ICONERROR);
 }
 
 std::int32_t CVideoSettingsDlg::SaveSettings() {
@@ -109,9 +162,9 @@ std::int32_t CVideoSettingsDlg::SaveSettings() {
   return m_settings.SaveSettings(registry);
 }
 
-bool CVideoSettingsDlg::LaunchProgram(const std::string& fullPath) {
+bool CVideoSettingsDlg::LaunchProgram(const std::u16string& fullPath) {
   launcher::Win32GameProcess process;
-  return launcher::LaunchProgram(fullPath, process);
+  return launcher::LaunchProgram(fullPath, process) == 0;
 }
 
 void CVideoSettingsDlg::OnCbnSelchangeAdapter() { m_settings.OnCbnSelchangeAdapter(); }

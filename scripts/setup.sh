@@ -25,6 +25,7 @@ packages=(
   unzip  # the package test unpacks the game ZIP
   libgl1-mesa-dri  # softpipe: the GL driver whose front buffer GetFrontBuffer can read
   strace
+  locales  # the wine tests' languages, each with its real ANSI code page
   clang-tidy-14 cppcheck valgrind
   pkg-config python3  # the SDK guide builds with pkg-config; the C library is tried from Python
 )
@@ -48,6 +49,23 @@ if ((${#missing[@]})); then
 fi
 
 if ! $native_only; then
+  # wine takes the system language and its ANSI code page from the Unix locale:
+  # the wine tests run under these (a folder "Ação" must reach a program as
+  # code page 1252 spells it, "Игры" as 1251, "表" as 932).
+  wanted_locales=(pt_BR de_DE fr_FR it_IT es_ES ru_RU ja_JP en_US)
+  missing_locales=()
+  have_locales=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+  for l in "${wanted_locales[@]}"; do
+    grep -qx "$(tr '[:upper:]' '[:lower:]' <<<"$l").utf8" <<<"$have_locales" || missing_locales+=("$l")
+  done
+  if ((${#missing_locales[@]})); then
+    echo "setup: generating the locales ${missing_locales[*]}"
+    for l in "${missing_locales[@]}"; do
+      grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "$l.UTF-8 UTF-8" >>/etc/locale.gen
+    done
+    locale-gen >/dev/null
+  fi
+
   # What the Windows builds and tests need besides packages (LZO for mingw, the
   # i386 wine runtime) is built once per machine into the user's cache
   # directory; a clone's .deps links there unless it holds a folder of its own.

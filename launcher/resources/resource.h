@@ -9,6 +9,7 @@
 #define IDS_DEPTH 133
 #define IDS_PLAY 134
 #define IDS_CANCEL 135
+#define IDS_START_FAILED 136
 
 #define IDC_PLAY 1000
 #define IDC_CANCEL_BUTTON 1001

@@ -1,5 +1,4 @@
-// A GameProcess that records each start instead of starting anything. Lead
-// bytes follow a double-byte code page of the Shift-JIS kind.
+// A GameProcess that records each start instead of starting anything.
 #pragma once
 
 #include <string>
@@ -12,22 +11,18 @@ namespace launcher {
 class RecordingGameProcess : public GameProcess {
  public:
   struct Start {
-    std::string applicationName;
-    std::string commandLine;
+    std::u16string applicationName;
+    std::u16string commandLine;
   };
 
-  std::string ModulePath() override { return modulePath; }
-  bool IsLeadByte(unsigned char byte) override {
-    return doubleByteCodePage && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
-  }
-  bool StartProcess(const char* applicationName, char* commandLine) override {
+  std::u16string ModulePath() override { return modulePath; }
+  std::uint32_t StartProcess(const char16_t* applicationName, char16_t* commandLine) override {
     starts.push_back({applicationName, commandLine});
-    return startSucceeds;
+    return startError;
   }
 
-  std::string modulePath;
-  bool doubleByteCodePage = false;
-  bool startSucceeds = true;
+  std::u16string modulePath;
+  std::uint32_t startError = 0;  // what StartProcess answers
   std::vector<Start> starts;
 };
 

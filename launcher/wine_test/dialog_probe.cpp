@@ -7,6 +7,8 @@
 //   dialog_probe where <id>      screen coordinates of the control's centre, for a mouse click
 //   dialog_probe close           posts WM_CLOSE to the dialog
 //   dialog_probe activate        brings the dialog to the foreground (as a click on it would)
+//   dialog_probe message [seconds]  waits for the launcher's message box, prints its text
+//   dialog_probe dismiss         presses OK on the message box
 // Texts are printed as UTF-8.
 #include <windows.h>
 
@@ -22,10 +24,18 @@ namespace {
 
 constexpr int kAdapterList = 1002, kResolutionList = 1003, kDepthList = 1005;
 
-HWND FindDialog() {
-  HWND window = FindWindowW(L"#32770", L"Duskrun 2");
-  return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+// The launcher's dialog and its message box share class and title; the
+// dialog has the adapter list, the box the static text 0xFFFF.
+HWND FindTopLevel(int childId) {
+  for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", L"Duskrun 2"); window != nullptr;
+       window = FindWindowExW(nullptr, window, L"#32770", L"Duskrun 2")) {
+    if (IsWindowVisible(window) && GetDlgItem(window, childId) != nullptr) return window;
+  }
+  return nullptr;
 }
+
+HWND FindDialog() { return FindTopLevel(1002); }
+HWND FindMessageBox() { return FindTopLevel(0xFFFF); }
 
 std::string Utf8(const std::wstring& text) {
   const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
@@ -39,8 +49,8 @@ std::string Utf8(const std::wstring& text) {
 }
 
 std::string WindowText(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
+  wchar_t text[4096] = {};
+  GetWindowTextW(window, text, 4096);
   return Utf8(text);
 }
 
@@ -177,7 +187,9 @@ int Where(HWND dialog, int id) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: dialog_probe wait|state|listing|template|where <id>|close|activate\n");
+    std::fprintf(
+        stderr,
+        "usage: dialog_probe wait|state|listing|template|where <id>|close|activate|message|dismiss\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -192,6 +204,22 @@ int main(int argc, char** argv) {
     }
     std::printf("no dialog\n");
     return 1;
+  }
+  if (command == "message") {
+    const int seconds = argc > 2 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 30;
+    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+      if (HWND box = FindMessageBox()) {
+        std::printf("%s\n", WindowText(GetDlgItem(box, 0xFFFF)).c_str());
+        return 0;
+      }
+      Sleep(100);
+    }
+    std::printf("no message box\n");
+    return 1;
+  }
+  if (command == "dismiss") {
+    HWND box = FindMessageBox();
+    return box != nullptr && PostMessageW(box, WM_COMMAND, IDOK, 0) ? 0 : 1;
   }
   HWND dialog = FindDialog();
   if (dialog == nullptr) {

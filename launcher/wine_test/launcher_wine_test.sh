@@ -195,15 +195,40 @@ if start en_US.UTF-8; then
   nothing_started "Alt+F4"
 fi
 
-echo "== No Duskrun2.exe: Enter on the focused button 1000 still stores and closes"
-rm -f "$game_dir/Duskrun2.exe"
-if start en_US.UTF-8; then
-  keys Return
-  finish "missing game"
-  check "missing game: settings written" $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x20\nVideoResolution REG_DWORD 0x3200258' \
-    "$(registry)"
-  nothing_started "missing game"
-fi
+echo "== The game cannot start: a message box in the dialog's language names the path and the reason"
+# kind | language | what Duskrun2.exe is | the start of the message
+while IFS='|' read -r kind language setup message; do
+  rm -rf "$game_dir/Duskrun2.exe"
+  case $setup in
+    missing) ;;
+    folder) mkdir "$game_dir/Duskrun2.exe" ;;
+    text) echo "not a program" >"$game_dir/Duskrun2.exe" ;;
+    empty) : >"$game_dir/Duskrun2.exe" ;;
+  esac
+  reset_registry
+  if start "$language"; then
+    keys Return
+    text=$(probe message $((60 * patience)))
+    check "$kind: message in its language, with the path" "$message|$game_path" \
+      "$(head -1 <<<"$text")|$(sed -n 3p <<<"$text")"
+    check "$kind: the system's reason follows" "yes" "$(sed -n 5p <<<"$text" | grep -qE '.+ \([0-9]+\)$' && echo yes)"
+    if [[ -n $screenshots ]]; then
+      box=$(xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | tail -1)
+      import -window "$box" "$screenshots/duskgate-start-failed-${language%%.*}.png" 2>/dev/null
+    fi
+    probe dismiss >/dev/null
+    finish "$kind"
+    check "$kind: settings written" $'VideoAdapter REG_DWORD 0x0\nVideoDepth REG_DWORD 0x20\nVideoResolution REG_DWORD 0x3200258' \
+      "$(registry)"
+  fi
+done <<'CASES'
+missing game|pt_BR.UTF-8|missing|Não foi possível iniciar o jogo.
+a folder of that name|de_DE.UTF-8|folder|Das Spiel konnte nicht gestartet werden.
+a file that is not a program|fr_FR.UTF-8|text|Impossible de lancer le jeu.
+a game file of 0 bytes|it_IT.UTF-8|empty|Impossibile avviare il gioco.
+missing game, Spanish|es_ES.UTF-8|missing|No se pudo iniciar el juego.
+CASES
+rm -rf "$game_dir/Duskrun2.exe"
 
 echo "== No Direct3D (d3d8.dll disabled): empty lists, button 1001 closes"
 if start en_US.UTF-8 WINEDLLOVERRIDES="d3d8=;mscoree,mshtml="; then

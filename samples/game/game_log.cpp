@@ -9,9 +9,14 @@ namespace {
 std::FILE* logFile = nullptr;
 }
 
-void OpenGameLog(const std::string& path) {
+void UseGameLogFile(std::FILE* file) {
   if (logFile != nullptr) std::fclose(logFile);
-  logFile = std::fopen(path.c_str(), "w");
+  logFile = file;
+}
+
+bool OpenGameLog(const std::string& path) {
+  UseGameLogFile(std::fopen(path.c_str(), "w"));
+  return logFile != nullptr;
 }
 
 void GameLog(const char* format, ...) {

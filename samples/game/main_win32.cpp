@@ -5,6 +5,8 @@
 // succeeded, 2 when the scene ran with placeholders for broken images, 1 on failure.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <string>
@@ -44,19 +46,79 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The program's path in the ANSI code page, as GetCommandLineA spells it too.
 std::string ModulePath() {
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   return length == 0 || length >= MAX_PATH ? "" : std::string(path, length);
 }
 
-std::string GameDirectory() {
-  const std::string directory = ModulePath();
-  const std::size_t slash = directory.find_last_of("\\/");
-  return slash == std::string::npos ? "" : directory.substr(0, slash + 1);
+// The game's folder with its trailing backslash, as UTF-16: any folder name,
+// whatever the ANSI code page holds.
+std::wstring GameFolder() {
+  std::vector<wchar_t> path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return {};
+  const std::wstring module(path.data(), length);
+  const std::size_t slash = module.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : module.substr(0, slash + 1);
 }
 
-// A relative path is taken beside the game, since the launcher does not choose the working directory.
+std::string Utf8(const std::wstring& text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string out(length > 0 ? length : 0, '\0');
+  if (length > 0)
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), length, nullptr,
+                        nullptr);
+  return out;
+}
+
+std::wstring FromUtf8(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(length > 0 ? length : 0, L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), length);
+  return out;
+}
+
+// The per-user folder for the log when the game's own folder is read-only (as
+// under Program Files for a player without administrator rights).
+std::wstring PerUserLogFolder() {
+  wchar_t base[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, base))) return {};
+  std::wstring folder = std::wstring(base) + L"\\Duskrun2";
+  CreateDirectoryW(folder.c_str(), nullptr);  // there already is fine; a failure shows at the open
+  return folder + L"\\";
+}
+
+// Opens Duskrun2.log in the game's folder, else in the per-user folder; the
+// full path of the log, empty when neither takes it.
+std::wstring OpenLogBesideGameOrPerUser(const std::wstring& gameFolder) {
+  const std::wstring perUser = PerUserLogFolder();
+  for (const std::wstring* folder : {&gameFolder, &perUser}) {
+    if (folder->empty()) continue;
+    std::wstring path = *folder + L"Duskrun2.log";
+    if (std::FILE* file = _wfopen(path.c_str(), L"w")) {
+      UseGameLogFile(file);
+      return path;
+    }
+  }
+  return {};
+}
+
+std::wstring logPath;  // where the log is written, for the player's message boxes
+
+// Started by the launcher, the game has no console: the player learns why it
+// stops from a message box that also says where the log is.
+void TellPlayer(const GameOptions& options, const std::string& text) {
+  if (!ShowsMessageBoxes(options)) return;
+  const std::wstring message = FromUtf8(text) + L"\n\nLog: " + (logPath.empty() ? L"-" : logPath);
+  MessageBoxW(nullptr, message.c_str(), L"Duskrun 2", MB_OK | MB_ICONERROR);
+}
+
+// A relative path is taken from directory (empty: the current directory, which
+// main makes the game's own folder, since the launcher does not choose it).
 std::string BesideGame(const std::string& directory, const std::string& path) {
   const bool absolute = path.size() > 1 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
   return absolute ? path : directory + path;
@@ -142,6 +204,7 @@ int Run(const GameOptions& options, const std::string& directory) {
   const StoredVideoMode mode = ReadStoredVideoMode(registry);
   if (game.renderer.EnumerateDevices(kWindowWidth, kWindowHeight, 16, 0, 1) != 1) {
     GameLog("no Direct3D 8 device could be enumerated");
+    TellPlayer(options, "No Direct3D 8 device could be found (is d3d8.dll there?).");
     return 1;
   }
   std::string report;
@@ -159,7 +222,7 @@ int Run(const GameOptions& options, const std::string& directory) {
   std::string refusal;
   if (!MountSamplePacks(packs, directory, options.damagePreload, refusal)) {
     // Started by the launcher, the game has no console: the player learns why here.
-    if (ShowsMessageBoxes(options)) MessageBoxA(nullptr, refusal.c_str(), "Duskrun 2", MB_OK | MB_ICONERROR);
+    TellPlayer(options, refusal);
     return 1;
   }
   std::string sceneText;
@@ -197,8 +260,14 @@ int Run(const GameOptions& options, const std::string& directory) {
 }  // namespace
 
 int main() {
-  const std::string directory = GameDirectory();
-  OpenGameLog(directory + "Duskrun2.log");
+  // Packs, screenshots and the log are found by relative names from the
+  // game's own folder, so a folder name outside the ANSI code page works too.
+  const std::wstring folder = GameFolder();
+  const bool inOwnFolder = !folder.empty() && SetCurrentDirectoryW(folder.c_str());
+  const std::string directory;  // relative names from here on
+  logPath = OpenLogBesideGameOrPerUser(folder);
+  if (!inOwnFolder) GameLog("could not enter the game's folder %s", Utf8(folder).c_str());
+  GameLog("log: %s", Utf8(logPath.empty() ? std::wstring(L"(none)") : logPath).c_str());
   // Not argv: the launcher's unquoted path would be split at its spaces.
   std::vector<std::string> args =
       SplitOptionText(ArgumentsAfterProgram(GetCommandLineA(), ModulePath()).c_str());
