@@ -46,7 +46,7 @@ struct NamesFileCase {
   const char* refusal;  // nullptr: both names are read; else a part of the one line
 };
 
-const std::vector<NamesFileCase>& Cases() {
+const std::vector<NamesFileCase>& NamesFileCases() {
   const std::string both1252 = std::string(kFirst1252) + "\r\n" + kSecond1252 + "\r\n";
   static const std::vector<NamesFileCase> cases = {
       {"utf8-mark", "\xEF\xBB\xBF" + std::string(kFirstUtf8) + "\n" + kSecondUtf8 + "\n", nullptr},
@@ -123,12 +123,12 @@ TEST_P(HostileNamesFileTest, ListAndExtractReadOrRefuseTheWholeFile) {
   EXPECT_FALSE(fs::exists(root_ / "out")) << "a refused names file wrote files";
 }
 
-std::string CaseName(const testing::TestParamInfo<NamesFileCase>& info) {
+std::string NamesFileCaseName(const testing::TestParamInfo<NamesFileCase>& info) {
   std::string name;
   for (const char* c = info.param.name; *c; ++c) name += *c == '-' ? '_' : *c;
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(NamesFiles, HostileNamesFileTest, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(NamesFiles, HostileNamesFileTest, testing::ValuesIn(NamesFileCases()), NamesFileCaseName);
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "packformat/checksums.h"
@@ -58,7 +60,12 @@ class PakforgeSafetyTest : public testing::Test {
   }
   void TearDown() override {
     SetHook("");
-    fs::remove_all(dir_);
+    // A program that has just ended may still hold its files for a moment
+    // under wine: the folder goes on a later try.
+    std::error_code ec;
+    for (int attempt = 0; attempt < 50 && fs::remove_all(dir_, ec) == static_cast<std::uintmax_t>(-1);
+         ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
   // root: data/ (1), readme.txt (2); data: one.txt (3), two.txt (4).
