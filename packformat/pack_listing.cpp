@@ -11,15 +11,11 @@
 #include "packformat/pack_verify.h"
 
 namespace packformat {
-namespace {
-
-std::string FormatHex(uint32_t value) {
+std::string EntryNumber(uint32_t index) {
   char text[12];
-  std::snprintf(text, sizeof text, "%08" PRIx32, value);
+  std::snprintf(text, sizeof text, "%08" PRIx32, index);
   return text;
 }
-
-}  // namespace
 
 std::string EntryKindName(uint32_t kind) {
   switch (kind) {
@@ -72,9 +68,7 @@ std::vector<std::string> ResolveEntryPaths(std::span<const PackEntry> entries,
 
 std::string NumberedFileName(uint32_t index, const PackEntry& entry) {
   if (EntryKind(entry) == kKindDirectory) return {};
-  char text[16];
-  std::snprintf(text, sizeof text, "%08" PRIx32 ".dat", index);
-  return text;
+  return EntryNumber(index) + ".dat";
 }
 
 std::vector<ListingRow> ListingRows(std::span<const uint8_t> pack, const std::vector<std::string>& paths) {
@@ -113,10 +107,11 @@ std::string ListingLine(const ListingRow& row) {
   char sizes[48];
   char dataSum[12] = "";
   if (IsDirectory(entry)) {
-    std::snprintf(sizes, sizeof sizes, "%34s",
-                  (std::to_string(entry.childCount) +
-                   (entry.childCount == 1 ? " child from " : " children from ") + FormatHex(entry.firstChild))
-                      .c_str());
+    std::snprintf(
+        sizes, sizeof sizes, "%34s",
+        (std::to_string(entry.childCount) + (entry.childCount == 1 ? " child from " : " children from ") +
+         EntryNumber(entry.firstChild))
+            .c_str());
   } else {
     std::snprintf(sizes, sizeof sizes, "%10" PRIu32 "  %10" PRIu32 "  %10" PRIu32, entry.unpackedSize,
                   entry.storedSize, entry.dataOffset);

@@ -19,6 +19,10 @@ namespace packformat {
 // dropped.
 std::vector<std::string> ParseNameList(std::string_view text);
 
+// An entry's number as pakmill's numbered files spell it: eight lower-case
+// hex digits ("0000001a").
+std::string EntryNumber(uint32_t index);
+
 // The name pakmill /E gives the entry's data file: the index as eight
 // lower-case hex digits and ".dat" ("0000001a.dat"); empty for an entry of
 // kind 4, which pakmill skips.

@@ -3,6 +3,7 @@
 // whatever the console's code page; a pipe or a file gets the UTF-8 bytes.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <string_view>
 
@@ -19,5 +20,13 @@ __attribute__((format(gnu_printf, 2, 3)))
 __attribute__((format(printf, 2, 3)))
 #endif
 bool PrintText(std::FILE* stream, const char* format, ...);
+
+// PrintText with the arguments already taken (for wrappers of their own).
+#if defined(__MINGW32__)
+__attribute__((format(gnu_printf, 2, 0)))
+#elif defined(__GNUC__)
+__attribute__((format(printf, 2, 0)))
+#endif
+bool VPrintText(std::FILE* stream, const char* format, std::va_list arguments);
 
 }  // namespace commandline

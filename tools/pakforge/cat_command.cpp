@@ -48,9 +48,7 @@ int RunCat(const Invocation& invocation) {
   std::span<const uint8_t> contents;
   for (const uint32_t i : files) {
     if (!EntryContents(pack.bytes(), pack.entries[i], decoded, contents)) {
-      char number[12];
-      std::snprintf(number, sizeof number, "%08x", i);
-      return Fail(PathToUtf8(packPath) + ": entry " + number +
+      return Fail(PathToUtf8(packPath) + ": entry " + packformat::EntryNumber(i) +
                   ": LZO1X stream does not decode; nothing written");
     }
   }

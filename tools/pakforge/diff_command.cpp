@@ -39,12 +39,7 @@ const char* ChangeWord(DiffChange change) {
   return "changed";
 }
 
-std::string Number(uint32_t index) {
-  if (index == kNoEntry) return "-";
-  char text[12];
-  std::snprintf(text, sizeof text, "%08" PRIx32, index);
-  return text;
-}
+std::string Number(uint32_t index) { return index == kNoEntry ? "-" : packformat::EntryNumber(index); }
 
 std::string Size(const PackEntry& entry) {
   return IsDirectory(entry) ? std::string() : std::to_string(entry.unpackedSize);

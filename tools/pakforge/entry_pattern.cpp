@@ -1,5 +1,6 @@
 #include "tools/pakforge/entry_pattern.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "packformat/checksums.h"
@@ -176,6 +177,19 @@ EntryChoice ChooseEntries(std::span<const EntryPattern> patterns, std::span<cons
   }
   ChooseBelowFolders(entries, choice.chosen);
   return choice;
+}
+
+std::vector<uint32_t> ParentsOf(std::span<const PackEntry> entries) {
+  std::vector<uint32_t> parent(entries.size(), packformat::kNoEntry);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    if (!IsDirectory(entries[i])) continue;
+    const uint64_t end =
+        std::min<uint64_t>(uint64_t{entries[i].firstChild} + entries[i].childCount, entries.size());
+    for (uint64_t child = entries[i].firstChild; child < end; ++child) {
+      if (parent[child] == packformat::kNoEntry && child != 0) parent[child] = i;
+    }
+  }
+  return parent;
 }
 
 bool ParsePatterns(std::span<const std::string> utf8, std::vector<EntryPattern>& patterns,

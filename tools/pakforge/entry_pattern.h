@@ -65,6 +65,11 @@ EntryChoice ChooseEntries(std::span<const EntryPattern> patterns,
                           std::span<const packformat::PackEntry> entries,
                           const std::vector<std::string>& names);
 
+// For every entry the first directory (in index order) whose child range
+// holds it; kNoEntry for the root and for entries no directory lists. Ranges
+// past the directory are cut at its end.
+std::vector<uint32_t> ParentsOf(std::span<const packformat::PackEntry> entries);
+
 // Parses every pattern; false with "<pattern>: <reason>" for the first bad one.
 bool ParsePatterns(std::span<const std::string> utf8, std::vector<EntryPattern>& patterns,
                    std::string& error);

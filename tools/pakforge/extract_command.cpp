@@ -47,12 +47,6 @@ struct Output {
   bool named;
 };
 
-std::string FormatIndex(uint32_t index) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%08" PRIx32, index);
-  return text;
-}
-
 std::span<const uint8_t> StoredBytes(std::span<const uint8_t> pack, const PackEntry& entry) {
   return pack.subspan(entry.dataOffset, IsCompressed(entry) ? entry.storedSize : entry.unpackedSize);
 }
@@ -165,12 +159,12 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     if (!chosen[i]) continue;
     if (outside[i]) {
       PrintText(stderr, "pakforge: %s: entry %s left out: its data range passes the end of the pack\n",
-                packName.c_str(), FormatIndex(i).c_str());
+                packName.c_str(), EntryNumber(i).c_str());
       continue;
     }
     std::span<const uint8_t> contents;
     if (!IsDirectory(entry) && !EntryContents(pack, entry, decoded, contents)) {
-      error = packName + ": entry " + FormatIndex(i) + ": LZO1X stream does not decode to its " +
+      error = packName + ": entry " + EntryNumber(i) + ": LZO1X stream does not decode to its " +
               std::to_string(entry.unpackedSize) + " bytes";
       return false;
     }
@@ -181,7 +175,7 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     std::string reason;
     if (!CheckExtractPath(output.path, reason)) {
       error = packName;
-      error += ": entry " + FormatIndex(i);
+      error += ": entry " + EntryNumber(i);
       error += " named '" + Windows1252ToUtf8(output.path);
       error += "' refused: " + reason;
       return false;

@@ -27,11 +27,7 @@ std::string Quoted(const std::string& name) {
 }
 
 // pakmill's name for the entry's data file.
-std::string DatName(uint32_t index) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%08" PRIx32 ".dat", index);
-  return name;
-}
+std::string DatName(uint32_t index) { return packformat::EntryNumber(index) + ".dat"; }
 
 }  // namespace
 

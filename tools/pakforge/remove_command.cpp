@@ -10,6 +10,7 @@
 #include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
+#include "packformat/pack_tree.h"
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_pattern.h"
@@ -52,16 +53,9 @@ bool KnownNames(const std::filesystem::path& packPath, const std::vector<EntryPa
 // A folder chosen by a pattern itself, not through its parent.
 bool ChosenFolderWithoutParent(std::span<const PackEntry> entries, const std::vector<bool>& chosen,
                                uint32_t& folder) {
-  std::vector<bool> hasChosenParent(entries.size(), false);
-  for (uint32_t i = 0; i < entries.size(); ++i) {
-    if (!chosen[i] || !IsDirectory(entries[i])) continue;
-    for (uint64_t child = entries[i].firstChild;
-         child < uint64_t{entries[i].firstChild} + entries[i].childCount && child < entries.size(); ++child) {
-      hasChosenParent[child] = true;
-    }
-  }
+  const std::vector<uint32_t> parents = ParentsOf(entries);
   for (uint32_t i = 1; i < entries.size(); ++i) {
-    if (chosen[i] && IsDirectory(entries[i]) && !hasChosenParent[i]) {
+    if (chosen[i] && IsDirectory(entries[i]) && (parents[i] == packformat::kNoEntry || !chosen[parents[i]])) {
       folder = i;
       return true;
     }

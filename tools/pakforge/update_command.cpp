@@ -15,6 +15,7 @@
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_contents.h"
+#include "tools/pakforge/entry_pattern.h"
 #include "tools/pakforge/pack_rewrite.h"
 #include "tools/pakforge/verbosity.h"
 
@@ -33,15 +34,7 @@ struct Changes {
 };
 
 // Marks index and every folder above it.
-void MarkWithAncestors(std::span<const PackEntry> entries, uint32_t index, std::vector<bool>& reached) {
-  std::vector<uint32_t> parent(entries.size(), packformat::kNoEntry);
-  for (uint32_t i = 0; i < entries.size(); ++i) {
-    if (!IsDirectory(entries[i])) continue;
-    for (uint64_t child = entries[i].firstChild;
-         child < uint64_t{entries[i].firstChild} + entries[i].childCount && child < entries.size(); ++child) {
-      if (parent[child] == packformat::kNoEntry && child != 0) parent[child] = i;
-    }
-  }
+void MarkWithAncestors(const std::vector<uint32_t>& parent, uint32_t index, std::vector<bool>& reached) {
   for (uint32_t at = index; at != packformat::kNoEntry && !reached[at]; at = parent[at]) reached[at] = true;
 }
 
@@ -52,6 +45,7 @@ bool FindChanges(const fs::path& tree, const packformat::MappedFile& pack, const
   std::vector<fs::path> sources;
   if (!packformat::ListTree(tree, items, error, packformat::SystemPathKinds(), &sources)) return false;
   changes.reached.assign(plan.entries.size(), false);
+  const std::vector<uint32_t> parents = ParentsOf(plan.entries);
   changes.reached[0] = true;
   std::vector<uint8_t> decoded;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -62,7 +56,7 @@ bool FindChanges(const fs::path& tree, const packformat::MappedFile& pack, const
               " in the tree and a " + (items[i].isDirectory ? "file" : "folder") + " in the pack";
       return false;
     }
-    if (index != packformat::kNoEntry) MarkWithAncestors(plan.entries, index, changes.reached);
+    if (index != packformat::kNoEntry) MarkWithAncestors(parents, index, changes.reached);
     if (items[i].isDirectory) continue;
     std::vector<uint8_t> contents;
     if (!packformat::ReadFileBytes(sources[i], contents, error)) return false;

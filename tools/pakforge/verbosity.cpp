@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 #include "tools/pakforge/command_table.h"
 
@@ -10,17 +9,6 @@ namespace pakforge {
 namespace {
 
 Verbosity current = Verbosity::kNormal;
-
-void PrintFormatted(const char* format, va_list arguments) {
-  va_list measure;
-  va_copy(measure, arguments);
-  const int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  if (length < 0) return;
-  std::vector<char> text(static_cast<size_t>(length) + 1);
-  std::vsnprintf(text.data(), text.size(), format, arguments);
-  PrintText(stdout, "%s", text.data());
-}
 
 }  // namespace
 
@@ -32,7 +20,7 @@ void Summary(const char* format, ...) {
   if (Quiet()) return;
   va_list arguments;
   va_start(arguments, format);
-  PrintFormatted(format, arguments);
+  commandline::VPrintText(stdout, format, arguments);
   va_end(arguments);
 }
 
@@ -40,7 +28,7 @@ void Detail(const char* format, ...) {
   if (!Verbose()) return;
   va_list arguments;
   va_start(arguments, format);
-  PrintFormatted(format, arguments);
+  commandline::VPrintText(stdout, format, arguments);
   va_end(arguments);
 }
 
