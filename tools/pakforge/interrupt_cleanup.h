@@ -17,4 +17,9 @@ void InstallInterruptCleanup();
 void RemoveOnInterrupt(InterruptSlot slot, const std::filesystem::path& path);
 void ForgetOnInterrupt(InterruptSlot slot);
 
+// For the handlers: removes every registered file, calling only what a
+// signal handler may (RemoveFileNow is the system's unlink / DeleteFileW).
+void RemoveArmedFiles();
+void RemoveFileNow(const std::filesystem::path::value_type* path);
+
 }  // namespace pakforge

@@ -11,13 +11,17 @@ bool Quiet();
 bool Verbose();
 
 // A summary line on stdout, unless -q (printf format).
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+__attribute__((format(gnu_printf, 1, 2)))
+#elif defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
 void Summary(const char* format, ...);
 
 // A line for one entry on stdout, with -v only (printf format).
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+__attribute__((format(gnu_printf, 1, 2)))
+#elif defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
 void Detail(const char* format, ...);
