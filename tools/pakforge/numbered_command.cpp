@@ -17,7 +17,7 @@ int RunNumbered(const Invocation& invocation) {
   PackInput pack;
   NumberedPlan plan;
   std::string error;
-  if (!ReadPackInput(packPath, pack, error) ||
+  if (!CheckNumberedOut(out, error) || !ReadPackInput(packPath, pack, error) ||
       !PlanNumberedMod(pack, PathFromUtf8(invocation.operands[1]), plan, error)) {
     return Fail(error);
   }

@@ -12,6 +12,7 @@
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/command_table.h"
 #include "tools/pakforge/entry_contents.h"
+#include "tools/pakforge/output_check.h"
 #include "tools/pakforge/replace_file.h"
 
 namespace pakforge {
@@ -91,14 +92,20 @@ std::string NumberedReadme(const NumberedPlan& plan, const std::string& packName
   return text;
 }
 
-bool WriteNumberedMod(const NumberedPlan& plan, const fs::path& out, const std::string& readme,
-                      std::string& error) {
+bool CheckNumberedOut(const fs::path& out, std::string& error) {
   std::error_code ec;
   if (fs::exists(out, ec) && !(fs::is_directory(out, ec) && fs::is_empty(out, ec))) {
     error = PathError(out,
                       "exists and is not an empty folder (pakmill /P would group every numbered file in it)");
     return false;
   }
+  return CheckWritableFolder(out.parent_path(), error);
+}
+
+bool WriteNumberedMod(const NumberedPlan& plan, const fs::path& out, const std::string& readme,
+                      std::string& error) {
+  std::error_code ec;
+  if (!CheckNumberedOut(out, error)) return false;
   if (!fs::create_directories(out, ec) && ec) {
     error = PathError(out, ec.message());
     return false;

@@ -38,8 +38,13 @@ bool PlanNumberedMod(const PackInput& pack, const std::filesystem::path& tree, N
 std::string NumberedReadme(const NumberedPlan& plan, const std::string& packName,
                            const std::string& folderName);
 
-// Writes the numbered files and README.txt into out, which must be missing or
-// empty (pakmill /P would also group any numbered file already there).
+// Whether out can take the mod: missing or an empty folder (pakmill /P would
+// also group any numbered file already there), in a folder that can be
+// written. Checked before the tree is read, and again before writing.
+bool CheckNumberedOut(const std::filesystem::path& out, std::string& error);
+
+// Writes the numbered files and README.txt into out, which must pass
+// CheckNumberedOut.
 bool WriteNumberedMod(const NumberedPlan& plan, const std::filesystem::path& out, const std::string& readme,
                       std::string& error);
 

@@ -211,6 +211,11 @@ TEST_F(PakforgeArchiveTest, NumberedRefusesWhatPakmillCannotGroup) {
   result = Pakforge({"numbered", Arg("scene.pak"), Arg("tree2"), Arg("full")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("exists and is not an empty folder"), std::string::npos) << result.output;
+  // It is checked before the tree is read: a tree pakmill could not group does not get that far.
+  result = Pakforge({"numbered", Arg("scene.pak"), Arg("tree"), Arg("full")});
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_NE(result.output.find("exists and is not an empty folder"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("not in the pack"), std::string::npos) << result.output;
 }
 
 // update brings the pack in line with a tree in one rewrite: a change alone
