@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 class PathKindTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::TestFolder(
-        "path_kind_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
+    dir_ = packformat::test::FreshTestFolder("path_kind_");
     fs::create_directories(dir_ / "folder");
     std::ofstream(dir_ / "folder" / "file.txt") << "x";
   }

@@ -1,6 +1,8 @@
-// Test helpers: bytes for pack contents written inline in tests, and temporary
-// files holding them.
+// Test helpers (GoogleTest): bytes for pack contents written inline in tests,
+// and temporary files and folders holding them.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +52,16 @@ inline std::filesystem::path TestFolder(const std::string& name) {
     return std::string(text);
   }();
   return std::filesystem::temp_directory_path() / (name + "-" + token);
+}
+
+// A new, empty TestFolder for the running GoogleTest case: the prefix and the
+// case's name; whatever an earlier run left there is removed.
+inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
+  const std::filesystem::path folder =
+      TestFolder(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
 }
 
 // Everything the stream holds, read from its start.

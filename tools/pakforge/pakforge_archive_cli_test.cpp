@@ -22,10 +22,7 @@ using ByteVector = std::vector<uint8_t>;
 class PakforgeArchiveTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::TestFolder(
-        "pakforge_archive_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = packformat::test::FreshTestFolder("pakforge_archive_");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -28,10 +28,7 @@ Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
 class PakforgeModdingTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::TestFolder(
-        "pakforge_modding_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = packformat::test::FreshTestFolder("pakforge_modding_");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

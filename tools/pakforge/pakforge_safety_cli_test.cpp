@@ -52,10 +52,7 @@ void SetHook(const std::string& command) {
 class PakforgeSafetyTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::TestFolder(
-        "pakforge_safety_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = packformat::test::FreshTestFolder("pakforge_safety_");
     pakmill::WriteBytes(Path("a.txt"), Text("contents of a\n"));
   }
   void TearDown() override {

@@ -32,10 +32,7 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
 class ReplaceFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::TestFolder(
-        "replace_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = packformat::test::FreshTestFolder("replace_file_");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
