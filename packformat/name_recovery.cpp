@@ -30,15 +30,16 @@ constexpr std::array<std::string_view, 40> kCommonNames = {
 bool IsPrintable(uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0; }
 
 // Bytes that never stand inside a file name token in game data, by byte.
-const std::array<bool, 256> kSeparatesTokens = [] {
-  std::array<bool, 256> separates{};
+std::array<bool, 256> TokenSeparatorTable() {
   constexpr std::string_view kSeparators = " \t\"'`,;:=<>()[]{}|*?!#&+@^~$";
-  for (size_t byte = 0; byte < separates.size(); ++byte) {
-    separates[byte] = !IsPrintable(static_cast<uint8_t>(byte)) ||
-                      kSeparators.find(static_cast<char>(byte)) != std::string_view::npos;
+  std::array<bool, 256> separates{};
+  for (size_t code = 0; code < separates.size(); ++code) {
+    separates[code] = !IsPrintable(static_cast<uint8_t>(code)) ||
+                      kSeparators.find(static_cast<char>(code)) != std::string_view::npos;
   }
   return separates;
-}();
+}
+const std::array<bool, 256> kSeparatesTokens = TokenSeparatorTable();
 
 bool SeparatesTokens(uint8_t byte) { return kSeparatesTokens[byte]; }
 

@@ -57,7 +57,7 @@ inline std::filesystem::path TestFolder(const std::string& name) {
 // A new, empty TestFolder for the running GoogleTest case: the prefix and the
 // case's name; whatever an earlier run left there is removed.
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
-  const std::filesystem::path folder =
+  std::filesystem::path folder =
       TestFolder(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);

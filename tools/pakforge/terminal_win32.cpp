@@ -11,7 +11,7 @@ namespace pakforge {
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 void MakeStdoutBinary() {
-  std::fflush(stdout);
+  static_cast<void>(std::fflush(stdout));
   _setmode(_fileno(stdout), _O_BINARY);
 }
 
