@@ -1,25 +1,19 @@
 // Runs the pakforge program itself: command line, exit status and output.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "packformat/test_bytes.h"
+#include "pakmill/process_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Natively the built program's full path; under wine the test runs in the
-// program's build folder, where cmd finds it by name.
-#ifdef _WIN32
-constexpr const char* kPakforge = "pakforge.exe";
-#else
-constexpr const char* kPakforge = PAKFORGE_PATH;
-#endif
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -29,14 +23,6 @@ std::string ReadText(const fs::path& path) {
 void WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
-}
-
-int ExitCode(int status) {
-#ifdef _WIN32
-  return status;
-#else
-  return (status >> 8) & 0xFF;  // WEXITSTATUS
-#endif
 }
 
 struct CliCase {
@@ -82,17 +68,20 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  static std::string Quoted(const fs::path& path) { return '"' + path.string() + '"'; }
-
-  int Run(std::string arguments) {
-    for (size_t at; (at = arguments.find("{dir}")) != std::string::npos;)
-      arguments.replace(at, 5, Quoted(dir_));
-    const fs::path log = dir_ / "output.txt";
-    const std::string command = std::string(kPakforge) + " " + arguments + " > " + Quoted(log) + " 2>&1";
-    // The shell redirects both streams into one log; the command is the test's own text.
-    const int code = ExitCode(std::system(command.c_str()));  // NOLINT(cert-env33-c)
-    output_ = ReadText(log);
-    return code;
+  // Runs pakforge directly (no shell between), with the case's words split at
+  // spaces and {dir} standing for the test's folder.
+  int Run(const std::string& arguments) {
+    std::vector<std::string> words;
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;) {
+      for (size_t at; (at = word.find("{dir}")) != std::string::npos;) word.replace(at, 5, dir_.string());
+      words.push_back(word);
+    }
+    const pakmill::ProcessResult result =
+        pakmill::RunProcess(pakmill::HostPath(PAKFORGE_PATH), words, dir_.string(), 60);
+    EXPECT_TRUE(result.finished) << result.output;
+    output_ = result.output;
+    return static_cast<int>(result.exitStatus);
   }
 
   fs::path dir_;
