@@ -11,9 +11,9 @@
 #include "packformat/pack_tree.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/command_table.h"
-#include "tools/pakforge/entry_contents.h"
 #include "tools/pakforge/output_check.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/tree_file_compare.h"
 
 namespace pakforge {
 namespace {
@@ -37,7 +37,6 @@ bool PlanNumberedMod(const PackInput& pack, const fs::path& tree, NumberedPlan& 
   if (!packformat::ListTree(tree, items, error)) return false;
   std::string refused;
   uint64_t appended = 0;
-  std::vector<uint8_t> file;
   std::vector<uint8_t> decoded;
   for (const packformat::PackItem& item : items) {
     const uint32_t index = packformat::FindEntry(pack.entries, packformat::LowerAscii(item.path));
@@ -54,17 +53,16 @@ bool PlanNumberedMod(const PackInput& pack, const fs::path& tree, NumberedPlan& 
     }
     if (item.isDirectory) continue;
     const fs::path source = tree / PathFromUtf8(shown);
-    if (!packformat::ReadFileBytes(source, file, error)) return false;
-    std::span<const uint8_t> contents;
-    const bool same =
-        EntryContents(pack.bytes(), entry, decoded, contents) && std::ranges::equal(contents, file);
+    uint64_t fileSize = 0;
+    bool same = false;
+    if (!TreeFileMatchesEntry(source, pack.bytes(), entry, decoded, fileSize, same, error)) return false;
     pack.Release(entry);
     if (same) {
       ++plan.unchanged;
       continue;
     }
-    plan.changed.push_back({index, item.path, source, file.size()});
-    appended += file.size();
+    plan.changed.push_back({index, item.path, source, fileSize});
+    appended += fileSize;
   }
   if (pack.bytes().size() + appended >= kPackLimit) {
     refused += "the pack would pass 4 GiB once pakmill appends " + std::to_string(appended) + " bytes\n";

@@ -14,9 +14,9 @@
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
-#include "tools/pakforge/entry_contents.h"
 #include "tools/pakforge/entry_pattern.h"
 #include "tools/pakforge/pack_rewrite.h"
+#include "tools/pakforge/tree_file_compare.h"
 #include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
@@ -38,7 +38,8 @@ void MarkWithAncestors(const std::vector<uint32_t>& parent, uint32_t index, std:
   for (uint32_t at = index; at != packformat::kNoEntry && !reached[at]; at = parent[at]) reached[at] = true;
 }
 
-// Compares the tree with the plan's entries (their bytes read from the pack).
+// Compares the tree with the plan's entries (their bytes read from the pack);
+// only the files that differ are read into memory.
 bool FindChanges(const fs::path& tree, const packformat::MappedFile& pack, const packformat::EditPlan& plan,
                  Changes& changes, std::string& error) {
   std::vector<packformat::PackItem> items;
@@ -58,23 +59,22 @@ bool FindChanges(const fs::path& tree, const packformat::MappedFile& pack, const
     }
     if (index != packformat::kNoEntry) MarkWithAncestors(parents, index, changes.reached);
     if (items[i].isDirectory) continue;
+    if (index != packformat::kNoEntry) {
+      const PackEntry& entry = plan.entries[index];
+      uint64_t fileSize = 0;
+      bool same = false;
+      if (!TreeFileMatchesEntry(sources[i], pack.bytes(), entry, decoded, fileSize, same, error))
+        return false;
+      pack.Release(entry.dataOffset, packformat::BytesReadFrom(entry));
+      if (same) {
+        ++changes.unchanged;
+        continue;
+      }
+    }
     std::vector<uint8_t> contents;
     if (!packformat::ReadFileBytes(sources[i], contents, error)) return false;
-    if (index == packformat::kNoEntry) {
-      changes.added.emplace_back(name, std::move(contents));
-      continue;
-    }
-    const PackEntry& entry = plan.entries[index];
-    std::span<const uint8_t> stored;
-    const bool same = entry.unpackedSize == contents.size() &&
-                      EntryContents(pack.bytes(), entry, decoded, stored) &&
-                      std::ranges::equal(stored, contents);
-    if (!IsDirectory(entry)) pack.Release(entry.dataOffset, packformat::BytesReadFrom(entry));
-    if (same) {
-      ++changes.unchanged;
-    } else {
-      changes.replaced.emplace_back(name, std::move(contents));
-    }
+    (index == packformat::kNoEntry ? changes.added : changes.replaced)
+        .emplace_back(name, std::move(contents));
   }
   return true;
 }
