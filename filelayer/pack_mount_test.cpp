@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "filelayer/cz_file.h"
 #include "filelayer/test_support.h"
@@ -30,6 +31,7 @@ struct DamageCase {
   std::vector<std::string> preloadNames;
   MountError expected;
 };
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.label; }  // its name in test listings
 
 void SetEntryCount(std::vector<uint8_t>& pack, uint32_t count) {
   packformat::StoreLittleEndian32(count, pack.data() + 8);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ std::vector<uint8_t> BuildTestPack(const std::vector<packformat::PackItem>& item
 // memory from its file, or handed over as bytes.
 enum class MountKind { kDiskFile, kLoadedFile, kImage };
 const char* MountKindName(MountKind kind);
+inline void PrintTo(MountKind kind, std::ostream* out) { *out << MountKindName(kind); }
 
 // Mounts pack at mountPath the given way; the file kinds write it to
 // "sample.pak" in directory first. Returns the mount's result.

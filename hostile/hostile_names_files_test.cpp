@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct NamesFileCase {
   std::string bytes;
   const char* refusal;  // nullptr: both names are read; else a part of the one line
 };
+// Its name in GoogleTest's and CTest's listings, not its bytes.
+void PrintTo(const NamesFileCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<NamesFileCase>& NamesFileCases() {
   const std::string both1252 = std::string(kFirst1252) + "\r\n" + kSecond1252 + "\r\n";
@@ -129,6 +132,7 @@ std::string NamesFileCaseName(const testing::TestParamInfo<NamesFileCase>& info)
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(NamesFiles, HostileNamesFileTest, testing::ValuesIn(NamesFileCases()), NamesFileCaseName);
+INSTANTIATE_TEST_SUITE_P(NamesFiles, HostileNamesFileTest, testing::ValuesIn(NamesFileCases()),
+                         NamesFileCaseName);
 
 }  // namespace

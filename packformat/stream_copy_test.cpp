@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct RangeCase {
   uint64_t length;
   bool ok;
 };
+void PrintTo(const RangeCase& c, std::ostream* out) { *out << c.what; }  // its name in test listings
 
 const Bytes kSource = test::Noise(300'001, 7);  // not a whole number of buffer pieces
 const Bytes kHead = {'H', 'E', 'A', 'D'};

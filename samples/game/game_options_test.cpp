@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace samplegame {
 namespace {
 
@@ -14,6 +16,7 @@ struct OptionsCase {
   const char* screenshot;
   bool damagePreload;
 };
+void PrintTo(const OptionsCase& c, std::ostream* out) { *out << c.label; }  // its name in test listings
 
 class GameOptionsTest : public testing::TestWithParam<OptionsCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "launcher/testing/memory_settings_registry.h"
 #include "launcher/video_settings.h"
@@ -49,6 +50,7 @@ struct SelectCase {
   const char* expectedText;
   const char* reportStart;
 };
+void PrintTo(const SelectCase& c, std::ostream* out) { *out << c.label; }  // its name in test listings
 
 class SelectStartDeviceTest : public testing::TestWithParam<SelectCase> {};
 
