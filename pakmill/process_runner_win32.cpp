@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "pakmill/process_runner.h"
 
@@ -43,6 +44,16 @@ std::string WithoutCarriageReturns(const std::string& text) {
   return lines;
 }
 
+// The system's text for an error code, without its line end.
+std::string SystemMessage(DWORD code) {
+  char text[512] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      code, 0, text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message + " (error " + std::to_string(code) + ")\n";
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -52,6 +63,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   char outputPath[MAX_PATH];
   if (GetTempPathA(sizeof tempDirectory, tempDirectory) == 0 ||
       GetTempFileNameA(tempDirectory, "pmo", 0, outputPath) == 0) {
+    result.output = "no temporary file for the output of " + program + ": " + SystemMessage(GetLastError());
     return result;
   }
   HANDLE output = InheritableFile(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
@@ -69,9 +81,19 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = output;
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
-  // No console at all: the program must not wait for a key.
-  if (CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                     workingDirectory.c_str(), &startup, &process)) {
+  // No console at all: the program must not wait for a key. Under wine a start
+  // fails now and then while other programs start beside it; one more attempt
+  // after a pause tells that apart from a program that cannot start, whose
+  // reason goes into the output.
+  BOOL started = FALSE;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+    if (attempt > 0) Sleep(1000);
+    started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                             nullptr, workingDirectory.c_str(), &startup, &process);
+    if (!started) startError = GetLastError();
+  }
+  if (started) {
     if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeoutSeconds) * 1000) == WAIT_OBJECT_0) {
       DWORD status = 0;
       result.finished = GetExitCodeProcess(process.hProcess, &status) != 0;
@@ -90,6 +112,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   in.close();
   DeleteFileA(outputPath);
   result.output = WithoutCarriageReturns(raw);
+  if (!started) result.output += "could not start " + program + ": " + SystemMessage(startError);
   return result;
 }
 
