@@ -1,6 +1,7 @@
 #include "tools/pakforge/command_table.h"
 
 #include <cstdio>
+#include <new>
 
 #include "packformat/pack_verify.h"
 #include "tools/pakforge/command_help.h"
@@ -264,7 +265,14 @@ int RunPakforge(std::span<const std::string> arguments) {
   if (count < command->minOperands || count > command->maxOperands) {
     return UsageError("wrong number of operands for '" + std::string(command->name) + "'");
   }
-  return command->run(invocation);
+  try {
+    return command->run(invocation);
+  } catch (const std::bad_alloc&) {
+    // The edits hold their new contents, and a file's, in memory: a 32-bit
+    // pakforge reaches its 2 GiB sooner than the system's memory. The guards
+    // of an edit (its lock, its temporary pack) are gone when this is printed.
+    return Fail("out of memory: the files this command holds at once do not fit (give it fewer at a time)");
+  }
 }
 
 }  // namespace pakforge
