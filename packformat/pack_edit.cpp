@@ -50,7 +50,22 @@ bool SetNewContents(EditPlan& plan, uint32_t index, std::vector<uint8_t> content
     source = {.fromOldPack = false, .newContents = static_cast<uint32_t>(plan.newContents.size())};
     plan.newContents.emplace_back();
   }
-  plan.newContents[source.newContents] = std::move(contents);
+  NewContents& slot = plan.newContents[source.newContents];
+  slot.length = contents.size();
+  if (plan.stage == nullptr) {
+    slot.bytes = std::move(contents);
+    return true;
+  }
+  // Staged: appended to the stage file; a second replace leaves its first
+  // bytes there unused.
+  slot.bytes = {};
+  const int64_t end = SeekStream(plan.stage, 0, SEEK_END) == 0 ? TellStream(plan.stage) : -1;
+  if (end < 0 || (!contents.empty() &&
+                  std::fwrite(contents.data(), 1, contents.size(), plan.stage) != contents.size())) {
+    error = "cannot keep the new contents in a temporary file (is the disk full?)";
+    return false;
+  }
+  slot.stageOffset = static_cast<uint64_t>(end);
   return true;
 }
 
@@ -114,6 +129,7 @@ void RemoveMarked(EditPlan& plan, const std::vector<bool>& removed) {
   }
   // The contents of removed entries stay unused; kept sources keep their slots.
   kept.newContents = std::move(plan.newContents);
+  kept.stage = plan.stage;
   plan = std::move(kept);
 }
 
@@ -281,7 +297,7 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
     const EntrySource& source = plan.sources[i];
     uint64_t offset = end;
     if (!source.fromOldPack) {
-      const uint64_t length = plan.newContents[source.newContents].size();
+      const uint64_t length = plan.newContents[source.newContents].length;
       pieces.push_back({false, source.newContents, length});
       end += length;
     } else if (source.length > 0) {
@@ -316,16 +332,27 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
     return false;
   }
 
-  // The copies and the new contents, in the order laid out above.
+  // The copies and the new contents, in the order laid out above; staged
+  // contents are copied from the stage file as the old bytes are from the pack.
+  if (plan.stage != nullptr && std::fflush(plan.stage) != 0) {
+    error = "cannot read the new contents back from their temporary file";
+    return false;
+  }
   std::vector<uint8_t> buffer;  // made by the first copy that goes through a buffer
   for (const Piece& piece : pieces) {
     if (piece.fromOldPack) {
       if (!CopyStreamRange(in, piece.oldOffset, out, piece.length, buffer, error, advance)) return false;
       continue;
     }
-    const std::vector<uint8_t>& contents = plan.newContents[piece.oldOffset];
+    const NewContents& contents = plan.newContents[piece.oldOffset];
+    if (plan.stage != nullptr) {
+      if (!CopyStreamRange(plan.stage, contents.stageOffset, out, contents.length, buffer, error))
+        return false;
+      continue;
+    }
     // An empty file has no bytes to write (and its vector no storage to hand to fwrite).
-    if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), out) != contents.size()) {
+    if (!contents.bytes.empty() &&
+        std::fwrite(contents.bytes.data(), 1, contents.bytes.size(), out) != contents.bytes.size()) {
       error = "cannot write the new contents";
       return false;
     }

@@ -30,13 +30,23 @@ struct EntrySource {
   uint32_t newContents = 0;  // which of the plan's newContents, when not from the old pack
 };
 
+// The stored bytes of one entry given new contents (compressed when the entry
+// is): in memory, or in the plan's stage file.
+struct NewContents {
+  std::vector<uint8_t> bytes;  // empty when staged
+  uint64_t stageOffset = 0;    // where they lie in the stage file
+  uint64_t length = 0;
+};
+
 struct EditPlan {
   PackHeader header{};
   std::vector<PackEntry> entries;
-  std::vector<EntrySource> sources;  // one per entry; unused for directories
-  // Stored bytes of the entries given new contents (compressed when the entry
-  // is); an entry's source names its own.
-  std::vector<std::vector<uint8_t>> newContents;
+  std::vector<EntrySource> sources;      // one per entry; unused for directories
+  std::vector<NewContents> newContents;  // an entry's source names its own
+  // When the caller sets it (a file open for reading and writing, which the
+  // caller closes and removes), new contents go there as they are planned, so
+  // an edit of many files holds one file's contents in memory at a time.
+  std::FILE* stage = nullptr;
   std::vector<uint8_t> oldHead;  // the old pack's header and directory bytes, as read
   bool nothingToChange = false;  // set by an edit that found the pack as it should be: nothing is written
 };

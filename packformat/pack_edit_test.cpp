@@ -51,16 +51,22 @@ std::FILE* TempWith(const Bytes& bytes) {
 
 using test::ReadWholeStream;
 
-// Plans a compact of pack, applies edit to the plan, writes the new pack.
-Bytes Edit(const Bytes& pack, const std::function<bool(EditPlan&, std::string&)>& edit, std::string& error) {
+// Plans a compact of pack, applies edit to the plan, writes the new pack;
+// with staged, the plan keeps its new contents in a stage file.
+Bytes Edit(const Bytes& pack, const std::function<bool(EditPlan&, std::string&)>& edit, std::string& error,
+           bool staged = false) {
   std::FILE* in = TempWith(pack);
   std::FILE* out = std::tmpfile();
+  std::FILE* stage = staged ? std::tmpfile() : nullptr;
   EditPlan plan;
   Bytes result;
-  if (PlanCompact(in, pack.size(), plan, error) && edit(plan, error) && WriteEditedPack(plan, in, out, error))
-    result = ReadWholeStream(out);
+  if (PlanCompact(in, pack.size(), plan, error)) {
+    plan.stage = stage;
+    if (edit(plan, error) && WriteEditedPack(plan, in, out, error)) result = ReadWholeStream(out);
+  }
   std::fclose(in);
   std::fclose(out);
+  if (stage != nullptr) std::fclose(stage);
   return result;
 }
 
@@ -226,6 +232,27 @@ struct RefusedCase {
   std::function<bool(EditPlan&, std::string&)> edit;
   const char* message;
 };
+
+// New contents kept in a stage file give the same pack, byte for byte, as
+// contents held in memory: replaced twice, added compressed and empty, with a
+// removal moving the entries between.
+TEST(EditTest, StagedContentsWriteTheSamePack) {
+  const auto edit = [](EditPlan& plan, std::string& error) {
+    return PlanReplace(plan, "textures/sky.tga", Noise(700, 3), error) &&
+           PlanReplace(plan, "textures/sky.tga", Repeated("night ", 400), error) &&
+           PlanAdd(plan, "maps/level2.map", Repeated("level two ", 300), true, error) &&
+           PlanAdd(plan, "maps/empty.txt", {}, false, error) && PlanRemove(plan, "readme.txt", error) &&
+           PlanReplace(plan, "maps/level1.map", Text("short"), error);
+  };
+  std::string error;
+  const Bytes inMemory = Edit(BasePack(), edit, error);
+  ASSERT_FALSE(inMemory.empty()) << error;
+  const Bytes staged = Edit(BasePack(), edit, error, true);
+  ASSERT_FALSE(staged.empty()) << error;
+  EXPECT_EQ(staged, inMemory);
+  EXPECT_EQ(ContentsOf(staged, "textures/sky.tga"), Repeated("night ", 400));
+  EXPECT_EQ(ContentsOf(staged, "maps/level2.map"), Repeated("level two ", 300));
+}
 
 TEST(EditTest, RefusesNamesThatDoNotFit) {
   const RefusedCase cases[] = {

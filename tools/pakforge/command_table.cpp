@@ -268,10 +268,11 @@ int RunPakforge(std::span<const std::string> arguments) {
   try {
     return command->run(invocation);
   } catch (const std::bad_alloc&) {
-    // The edits hold their new contents, and a file's, in memory: a 32-bit
-    // pakforge reaches its 2 GiB sooner than the system's memory. The guards
-    // of an edit (its lock, its temporary pack) are gone when this is printed.
-    return Fail("out of memory: the files this command holds at once do not fit (give it fewer at a time)");
+    // An edit holds one new file in memory at a time (compressing takes it
+    // whole): a 32-bit pakforge reaches its 2 GiB sooner than the system's
+    // memory. The guards of an edit (its lock, its temporary and scratch files)
+    // are gone when this is printed.
+    return Fail("out of memory: a file this command holds whole in memory does not fit");
   }
 }
 

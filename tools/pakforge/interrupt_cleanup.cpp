@@ -7,7 +7,7 @@ namespace pakforge {
 namespace {
 
 // Fixed buffers, so that a signal handler reads them without allocating.
-constexpr size_t kSlots = 2;
+constexpr size_t kSlots = 3;             // one per InterruptSlot
 constexpr size_t kPathCapacity = 32768;  // the longest path of either system
 std::filesystem::path::value_type paths[kSlots][kPathCapacity];
 std::atomic<bool> armed[kSlots];

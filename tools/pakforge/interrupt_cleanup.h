@@ -1,6 +1,7 @@
 // No leftovers after Ctrl-C: SIGINT, SIGTERM and SIGHUP on POSIX, and Ctrl-C,
 // Ctrl-Break and closing the console on Windows, remove the files registered
-// here (the temporary file of a write, the lock file of an edit) before the
+// here (the temporary file of a write, the lock file of an edit, its scratch
+// file) before the
 // process ends as the signal would have ended it.
 #pragma once
 
@@ -8,7 +9,7 @@
 
 namespace pakforge {
 
-enum class InterruptSlot { kTemporary, kLock };
+enum class InterruptSlot { kTemporary, kLock, kScratch };
 
 // Installs the handlers once; later calls do nothing.
 void InstallInterruptCleanup();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# An edit that runs out of memory says so and exits 1, leaving the pack as it
-# was and no lock or temporary file beside it: pakforge add of a file larger
-# than the address space it is given (ulimit -v).
+# Edits under a small address space (ulimit -v): several files that together
+# pass it are added, since an edit holds one file in memory at a time; one
+# file larger than it makes the edit say so and exit 1, leaving the pack as it
+# was and no lock or temporary file beside it.
 #   tools/pakforge/out_of_memory_test.sh <pakforge>
 set -uo pipefail
 pakforge=$1
@@ -17,6 +18,15 @@ mkdir tree big
 echo small >tree/a.txt
 "$pakforge" build tree game.pak >/dev/null || exit 1
 cp game.pak before.pak
+mkdir several
+for name in a b c; do truncate -s 60M "several/$name.bin"; done
+output=$( (ulimit -v 130000 && "$pakforge" add game.pak several) 2>&1)
+status=$?
+echo "$output"
+check "180 MB in three files added under a 130 MB limit" '((status == 0))'
+check "the pack holds them" '"$pakforge" verify game.pak | grep -q "ok: 6 entries"'
+check "nothing left beside the pack after it" '[[ -z $(ls -A | grep -v -x -e tree -e big -e several -e game.pak -e before.pak) ]]'
+cp before.pak game.pak
 truncate -s 300M big/textures.bin  # read whole into memory by add
 output=$( (ulimit -v 200000 && "$pakforge" add game.pak big) 2>&1)
 status=$?
@@ -24,5 +34,5 @@ echo "$output"
 check "exit status 1" '((status == 1))'
 check "the message names memory" '[[ $output == *"out of memory"* ]]'
 check "the pack is as it was" 'cmp -s game.pak before.pak'
-check "nothing left beside the pack" '[[ -z $(ls -A | grep -v -x -e tree -e big -e game.pak -e before.pak) ]]'
+check "nothing left beside the pack" '[[ -z $(ls -A | grep -v -x -e tree -e big -e several -e game.pak -e before.pak) ]]'
 echo "failed checks: $failed"

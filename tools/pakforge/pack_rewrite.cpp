@@ -14,6 +14,7 @@
 #include "tools/pakforge/pack_stamp.h"
 #include "tools/pakforge/progress.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/scratch_file.h"
 #include "tools/pakforge/test_hook.h"
 #include "tools/pakforge/verbosity.h"
 
@@ -90,6 +91,14 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
     Summary("%s: no dead space; left as it is\n", PathToUtf8(packPath).c_str());
     return kExitSuccess;
   }
+  // The new contents wait on disk beside the pack, so that the edit holds one
+  // file in memory at a time however much it adds or changes.
+  ScratchFile scratch;
+  if (!scratch.Open(packPath, error)) {
+    std::fclose(in);
+    return Fail(error);
+  }
+  plan.stage = scratch.stream();
   if (!edit(plan, error)) {
     std::fclose(in);
     return Fail(PathToUtf8(packPath) + ": " + error);

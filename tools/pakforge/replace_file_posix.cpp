@@ -9,6 +9,7 @@
 
 #include "tools/pakforge/interrupt_cleanup.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/scratch_file.h"
 
 namespace pakforge {
 namespace {
@@ -31,6 +32,27 @@ void SyncFolder(const fs::path& folder) {
 }
 
 }  // namespace
+
+bool ScratchFile::Open(const fs::path& beside, std::string& error) {
+  const fs::path folder = FolderOf(beside);
+  std::string pattern = (folder / ("." + beside.filename().string() + ".pakforge-XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    error = PathError(folder, "cannot create a temporary file: " + SystemReason());
+    return false;
+  }
+  path_ = pattern;
+  RemoveOnInterrupt(InterruptSlot::kScratch, path_);
+  stream_ = ::fdopen(fd, "w+b");
+  if (stream_ == nullptr) {
+    error = PathError(path_, SystemReason());
+    ::close(fd);
+    ::unlink(path_.c_str());
+    ForgetOnInterrupt(InterruptSlot::kScratch);
+    return false;
+  }
+  return true;
+}
 
 bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
                            const BeforeRename& beforeRename) {

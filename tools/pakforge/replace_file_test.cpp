@@ -31,9 +31,7 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
 
 class ReplaceFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = packformat::test::FreshTestFolder("replace_file_");
-  }
+  void SetUp() override { dir_ = packformat::test::FreshTestFolder("replace_file_"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   static bool Write(const fs::path& target, const std::string& text, std::string& error,

@@ -9,6 +9,7 @@
 
 #include "tools/pakforge/interrupt_cleanup.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/scratch_file.h"
 
 namespace pakforge {
 namespace {
@@ -35,12 +36,12 @@ fs::path FolderOf(const fs::path& target) {
 
 // Creates a new file that did not exist, named after the target with a
 // counter and the process id; returns INVALID_HANDLE_VALUE with the last error.
-HANDLE CreateTemporary(const fs::path& target, fs::path& temporary) {
+HANDLE CreateTemporary(const fs::path& target, fs::path& temporary, DWORD access = GENERIC_WRITE) {
   const fs::path folder = FolderOf(target);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary = folder / (target.filename().wstring() + L".pakforge-" +
                           std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt));
-    HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    HANDLE handle = CreateFileW(temporary.c_str(), access, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
   }
@@ -48,6 +49,30 @@ HANDLE CreateTemporary(const fs::path& target, fs::path& temporary) {
 }
 
 }  // namespace
+
+bool ScratchFile::Open(const fs::path& beside, std::string& error) {
+  HANDLE handle = CreateTemporary(beside, path_, GENERIC_READ | GENERIC_WRITE);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = PathError(FolderOf(beside), "cannot create a temporary file: " + SystemReason(GetLastError()));
+    return false;
+  }
+  RemoveOnInterrupt(InterruptSlot::kScratch, path_);
+  // The handle becomes a C stream; closing the stream closes the handle.
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_RDWR);
+  stream_ = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
+  if (stream_ == nullptr) {
+    error = PathError(path_, std::strerror(errno));
+    if (fd >= 0) {
+      _close(fd);
+    } else {
+      CloseHandle(handle);
+    }
+    DeleteFileW(path_.c_str());
+    ForgetOnInterrupt(InterruptSlot::kScratch);
+    return false;
+  }
+  return true;
+}
 
 bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
                            const BeforeRename& beforeRename) {

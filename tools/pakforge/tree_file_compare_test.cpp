@@ -32,7 +32,7 @@ class TreeFileCompareTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   fs::path WriteFile(const std::vector<uint8_t>& bytes) const {
-    const fs::path path = dir_ / "file";
+    fs::path path = dir_ / "file";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;

@@ -6,6 +6,7 @@
 // --delete every entry no file or folder of the tree names is removed. When
 // nothing is added or removed, every entry keeps its index.
 #include <algorithm>
+#include <system_error>
 
 #include "packformat/checksums.h"
 #include "packformat/mapped_file.h"
@@ -13,6 +14,7 @@
 #include "packformat/pack_tree.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/amount_text.h"
+#include "tools/pakforge/command_table.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_pattern.h"
 #include "tools/pakforge/pack_rewrite.h"
@@ -25,9 +27,16 @@ namespace {
 namespace fs = std::filesystem;
 using packformat::PackEntry;
 
+// A file of the tree that the pack lacks or holds other contents of.
+struct ChangedFile {
+  std::string name;  // in the pack
+  fs::path source;
+  uint64_t size;
+};
+
 struct Changes {
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> replaced;  // name, contents
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> added;
+  std::vector<ChangedFile> replaced;
+  std::vector<ChangedFile> added;
   std::vector<bool> reached;  // the entries a path of the tree names, and their folders
   size_t unchanged = 0;
   size_t removed = 0;
@@ -59,22 +68,26 @@ bool FindChanges(const fs::path& tree, const packformat::MappedFile& pack, const
     }
     if (index != packformat::kNoEntry) MarkWithAncestors(parents, index, changes.reached);
     if (items[i].isDirectory) continue;
-    if (index != packformat::kNoEntry) {
-      const PackEntry& entry = plan.entries[index];
-      uint64_t fileSize = 0;
-      bool same = false;
-      if (!TreeFileMatchesEntry(sources[i], pack.bytes(), entry, decoded, fileSize, same, error))
+    if (index == packformat::kNoEntry) {
+      std::error_code ec;
+      const uint64_t size = fs::file_size(sources[i], ec);
+      if (ec) {
+        error = PathToUtf8(sources[i]) + ": " + ec.message();
         return false;
-      pack.Release(entry.dataOffset, packformat::BytesReadFrom(entry));
-      if (same) {
-        ++changes.unchanged;
-        continue;
       }
+      changes.added.push_back({name, sources[i], size});
+      continue;
     }
-    std::vector<uint8_t> contents;
-    if (!packformat::ReadFileBytes(sources[i], contents, error)) return false;
-    (index == packformat::kNoEntry ? changes.added : changes.replaced)
-        .emplace_back(name, std::move(contents));
+    const PackEntry& entry = plan.entries[index];
+    uint64_t size = 0;
+    bool same = false;
+    if (!TreeFileMatchesEntry(sources[i], pack.bytes(), entry, decoded, size, same, error)) return false;
+    pack.Release(entry.dataOffset, packformat::BytesReadFrom(entry));
+    if (same) {
+      ++changes.unchanged;
+    } else {
+      changes.replaced.push_back({name, sources[i], size});
+    }
   }
   return true;
 }
@@ -90,10 +103,15 @@ int RunUpdate(const Invocation& invocation) {
   const int status = RewritePack(packPath, options, [&](packformat::EditPlan& plan, std::string& planError) {
     packformat::MappedFile pack;
     if (!pack.Open(packPath, planError) || !FindChanges(tree, pack, plan, changes, planError)) return false;
-    for (auto& [name, contents] : changes.replaced) {
-      Detail("replace %s (%s)\n", packformat::Windows1252ToUtf8(name).c_str(),
-             SizeText(contents.size()).c_str());
-      if (!packformat::PlanReplace(plan, name, std::move(contents), planError)) return false;
+    // One file in memory at a time: each goes on to the plan's stage file.
+    std::vector<uint8_t> contents;
+    for (const ChangedFile& file : changes.replaced) {
+      Detail("replace %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(),
+             SizeText(file.size).c_str());
+      if (!packformat::ReadFileBytes(file.source, contents, planError) ||
+          !packformat::PlanReplace(plan, file.name, std::move(contents), planError)) {
+        return false;
+      }
     }
     if (invocation.Has("--delete")) {
       std::vector<bool> gone(plan.entries.size(), false);
@@ -105,9 +123,12 @@ int RunUpdate(const Invocation& invocation) {
       packformat::PlanRemoveEntries(plan, gone);
       changes.removed = before - plan.entries.size();
     }
-    for (auto& [name, contents] : changes.added) {
-      Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(name).c_str(), SizeText(contents.size()).c_str());
-      if (!packformat::PlanAdd(plan, name, std::move(contents), compress, planError)) return false;
+    for (const ChangedFile& file : changes.added) {
+      Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(), SizeText(file.size).c_str());
+      if (!packformat::ReadFileBytes(file.source, contents, planError) ||
+          !packformat::PlanAdd(plan, file.name, std::move(contents), compress, planError)) {
+        return false;
+      }
     }
     plan.nothingToChange = changes.replaced.empty() && changes.added.empty() && changes.removed == 0;
     return true;
