@@ -31,27 +31,35 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
-}  // namespace
-
-bool ScratchFile::Open(const fs::path& beside, std::string& error) {
-  const fs::path folder = FolderOf(beside);
-  std::string pattern = (folder / ("." + beside.filename().string() + ".pakforge-XXXXXX")).string();
+// Creates a new file ".<name>.pakforge-XXXXXX" beside target as a binary C
+// stream, for writing or, with readBack, for writing and reading back; removed on an interrupt through slot
+// until that is forgotten. nullptr with "<path>: <reason>" in error when it cannot.
+std::FILE* OpenTemporary(const fs::path& target, InterruptSlot slot, bool readBack, fs::path& temporary,
+                         std::string& error) {
+  const fs::path folder = FolderOf(target);
+  std::string pattern = (folder / ("." + target.filename().string() + ".pakforge-XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     error = PathError(folder, "cannot create a temporary file: " + SystemReason());
-    return false;
+    return nullptr;
   }
-  path_ = pattern;
-  RemoveOnInterrupt(InterruptSlot::kScratch, path_);
-  stream_ = ::fdopen(fd, "w+b");
-  if (stream_ == nullptr) {
-    error = PathError(path_, SystemReason());
+  temporary = pattern;
+  RemoveOnInterrupt(slot, temporary);
+  std::FILE* stream = ::fdopen(fd, readBack ? "w+b" : "wb");
+  if (stream == nullptr) {
+    error = PathError(temporary, SystemReason());
     ::close(fd);
-    ::unlink(path_.c_str());
-    ForgetOnInterrupt(InterruptSlot::kScratch);
-    return false;
+    ::unlink(temporary.c_str());
+    ForgetOnInterrupt(slot);
   }
-  return true;
+  return stream;
+}
+
+}  // namespace
+
+bool ScratchFile::Open(const fs::path& beside, std::string& error) {
+  stream_ = OpenTemporary(beside, InterruptSlot::kScratch, true, path_, error);
+  return stream_ != nullptr;
 }
 
 bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
@@ -63,15 +71,9 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
     return false;
   }
 
-  const fs::path folder = FolderOf(target);
-  std::string pattern = (folder / ("." + target.filename().string() + ".pakforge-XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    error = PathError(folder, "cannot create a temporary file: " + SystemReason());
-    return false;
-  }
-  const fs::path temporary = pattern;
-  RemoveOnInterrupt(InterruptSlot::kTemporary, temporary);
+  fs::path temporary;
+  std::FILE* out = OpenTemporary(target, InterruptSlot::kTemporary, false, temporary, error);
+  if (out == nullptr) return false;
   // The new file gets the old one's permission bits, or the usual ones for a
   // new file (mkstemp makes it 0600).
   mode_t mode = existing.st_mode & 07777;
@@ -80,16 +82,8 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  ::fchmod(fd, mode);
+  ::fchmod(::fileno(out), mode);
 
-  std::FILE* out = ::fdopen(fd, "wb");
-  if (out == nullptr) {
-    error = PathError(temporary, SystemReason());
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    ForgetOnInterrupt(InterruptSlot::kTemporary);
-    return false;
-  }
   bool ok = writeContents(out, error);
   if (ok && std::fflush(out) != 0) {
     error = PathError(temporary, SystemReason());
@@ -111,7 +105,7 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
   if (!ok) ::unlink(temporary.c_str());
   ForgetOnInterrupt(InterruptSlot::kTemporary);
   if (!ok) return false;
-  SyncFolder(folder);
+  SyncFolder(FolderOf(target));
   return true;
 }
 

@@ -36,7 +36,7 @@ fs::path FolderOf(const fs::path& target) {
 
 // Creates a new file that did not exist, named after the target with a
 // counter and the process id; returns INVALID_HANDLE_VALUE with the last error.
-HANDLE CreateTemporary(const fs::path& target, fs::path& temporary, DWORD access = GENERIC_WRITE) {
+HANDLE CreateTemporary(const fs::path& target, fs::path& temporary, DWORD access) {
   const fs::path folder = FolderOf(target);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary = folder / (target.filename().wstring() + L".pakforge-" +
@@ -48,45 +48,23 @@ HANDLE CreateTemporary(const fs::path& target, fs::path& temporary, DWORD access
   return INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
-
-bool ScratchFile::Open(const fs::path& beside, std::string& error) {
-  HANDLE handle = CreateTemporary(beside, path_, GENERIC_READ | GENERIC_WRITE);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = PathError(FolderOf(beside), "cannot create a temporary file: " + SystemReason(GetLastError()));
-    return false;
-  }
-  RemoveOnInterrupt(InterruptSlot::kScratch, path_);
-  // The handle becomes a C stream; closing the stream closes the handle.
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_RDWR);
-  stream_ = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
-  if (stream_ == nullptr) {
-    error = PathError(path_, std::strerror(errno));
-    if (fd >= 0) {
-      _close(fd);
-    } else {
-      CloseHandle(handle);
-    }
-    DeleteFileW(path_.c_str());
-    ForgetOnInterrupt(InterruptSlot::kScratch);
-    return false;
-  }
-  return true;
-}
-
-bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
-                           const BeforeRename& beforeRename) {
-  fs::path temporary;
-  HANDLE handle = CreateTemporary(target, temporary);
+// Creates a new file beside target (CreateTemporary) as a binary C stream,
+// for writing or, with readBack, for writing and reading back; removed on an interrupt through slot until
+// that is forgotten. handle gets the file's handle, which the stream owns.
+// nullptr with "<path>: <reason>" in error when it cannot.
+std::FILE* OpenTemporary(const fs::path& target, InterruptSlot slot, bool readBack, fs::path& temporary,
+                         HANDLE& handle, std::string& error) {
+  handle = CreateTemporary(target, temporary, readBack ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE);
   if (handle == INVALID_HANDLE_VALUE) {
     error = PathError(FolderOf(target), "cannot create a temporary file: " + SystemReason(GetLastError()));
-    return false;
+    return nullptr;
   }
-  RemoveOnInterrupt(InterruptSlot::kTemporary, temporary);
+  RemoveOnInterrupt(slot, temporary);
   // The handle becomes a C stream; closing the stream closes the handle.
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
-  std::FILE* out = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
-  if (out == nullptr) {
+  const int fd =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | (readBack ? _O_RDWR : _O_WRONLY));
+  std::FILE* stream = fd >= 0 ? _fdopen(fd, readBack ? "w+b" : "wb") : nullptr;
+  if (stream == nullptr) {
     error = PathError(temporary, std::strerror(errno));
     if (fd >= 0) {
       _close(fd);
@@ -94,9 +72,25 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
       CloseHandle(handle);
     }
     DeleteFileW(temporary.c_str());
-    ForgetOnInterrupt(InterruptSlot::kTemporary);
-    return false;
+    ForgetOnInterrupt(slot);
   }
+  return stream;
+}
+
+}  // namespace
+
+bool ScratchFile::Open(const fs::path& beside, std::string& error) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  stream_ = OpenTemporary(beside, InterruptSlot::kScratch, true, path_, handle, error);
+  return stream_ != nullptr;
+}
+
+bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
+                           const BeforeRename& beforeRename) {
+  fs::path temporary;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::FILE* out = OpenTemporary(target, InterruptSlot::kTemporary, false, temporary, handle, error);
+  if (out == nullptr) return false;
   bool ok = writeContents(out, error);
   if (ok && std::fflush(out) != 0) {
     error = PathError(temporary, std::strerror(errno));
