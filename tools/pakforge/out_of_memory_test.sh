@@ -14,25 +14,30 @@ check() {
   if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failed=$((failed + 1)); fi
 }
 
-mkdir tree big
+# add_limited KB FOLDER: pakforge add of FOLDER under an address space of KB
+# kilobytes; its output in output, its exit status in status.
+add_limited() {
+  output=$( (ulimit -v "$1" && "$pakforge" add game.pak "$2") 2>&1)
+  status=$?
+  echo "$output"
+}
+# Nothing but the test's own files beside the pack: no lock, temporary or scratch file.
+only_own_files() { [[ -z $(ls -A | grep -v -x -e tree -e big -e several -e game.pak -e before.pak) ]]; }
+
+mkdir tree big several
 echo small >tree/a.txt
 "$pakforge" build tree game.pak >/dev/null || exit 1
 cp game.pak before.pak
-mkdir several
 for name in a b c; do truncate -s 60M "several/$name.bin"; done
-output=$( (ulimit -v 130000 && "$pakforge" add game.pak several) 2>&1)
-status=$?
-echo "$output"
+add_limited 130000 several
 check "180 MB in three files added under a 130 MB limit" '((status == 0))'
 check "the pack holds them" '"$pakforge" verify game.pak | grep -q "ok: 6 entries"'
-check "nothing left beside the pack after it" '[[ -z $(ls -A | grep -v -x -e tree -e big -e several -e game.pak -e before.pak) ]]'
+check "nothing left beside the pack after it" only_own_files
 cp before.pak game.pak
 truncate -s 300M big/textures.bin  # read whole into memory by add
-output=$( (ulimit -v 200000 && "$pakforge" add game.pak big) 2>&1)
-status=$?
-echo "$output"
+add_limited 200000 big
 check "exit status 1" '((status == 1))'
 check "the message names memory" '[[ $output == *"out of memory"* ]]'
 check "the pack is as it was" 'cmp -s game.pak before.pak'
-check "nothing left beside the pack" '[[ -z $(ls -A | grep -v -x -e tree -e big -e several -e game.pak -e before.pak) ]]'
+check "nothing left beside the pack" only_own_files
 echo "failed checks: $failed"
