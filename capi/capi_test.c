@@ -123,7 +123,7 @@ static void RefusesBadInput(duskrun_registry* registry, const char* damagedPath)
   duskrun_stat stat;
   uint32_t value = 0;
   EXPECT_CODE(duskrun_registry_create(NULL), DUSKRUN_ERROR_BAD_ARGUMENT);
-  EXPECT_CODE(duskrun_registry_destroy(NULL), DUSKRUN_ERROR_BAD_HANDLE);
+  EXPECT_CODE(duskrun_registry_destroy(NULL), DUSKRUN_OK);
   EXPECT_CODE(duskrun_mount_pack(NULL, "x.pak", "data", 0, NULL), DUSKRUN_ERROR_BAD_HANDLE);
   EXPECT_CODE(duskrun_unmount_pack(registry, NULL), DUSKRUN_ERROR_BAD_HANDLE);
   EXPECT_CODE(duskrun_open(NULL, "data/text/hello.txt", &file), DUSKRUN_ERROR_BAD_HANDLE);
@@ -131,7 +131,7 @@ static void RefusesBadInput(duskrun_registry* registry, const char* damagedPath)
   EXPECT_CODE(duskrun_open(registry, "data/text/hello.txt", NULL), DUSKRUN_ERROR_BAD_ARGUMENT);
   EXPECT_CODE(duskrun_open(registry, NULL, &file), 2001);
   EXPECT_CODE(duskrun_read(NULL, &value, 1, &value), DUSKRUN_ERROR_BAD_HANDLE);
-  EXPECT_CODE(duskrun_close(NULL), DUSKRUN_ERROR_BAD_HANDLE);
+  EXPECT_CODE(duskrun_close(NULL), DUSKRUN_OK);
   EXPECT_CODE(duskrun_stat_name(registry, "data/text/hello.txt", NULL), DUSKRUN_ERROR_BAD_ARGUMENT);
   EXPECT_CODE(duskrun_list_folder(registry, "data", NULL, 3, &value), DUSKRUN_ERROR_BAD_ARGUMENT);
   /* Names: malformed UTF-8, a character outside Windows-1252, a folder. */
@@ -186,6 +186,8 @@ int main(int argc, char** argv) {
   }
   EXPECT_TRUE(duskrun_version() ==
               DUSKRUN_VERSION_MAJOR * 10000 + DUSKRUN_VERSION_MINOR * 100 + DUSKRUN_VERSION_PATCH);
+  EXPECT_TRUE(duskrun_version() == DUSKRUN_VERSION_NUMBER);
+  EXPECT_TRUE(duskrun_threading_model() == DUSKRUN_THREADS_SERIALIZED);
   EXPECT_CODE(duskrun_registry_create(&registry), DUSKRUN_OK);
   EXPECT_CODE(duskrun_mount_pack(registry, argv[1], "data", 0, &mount), DUSKRUN_OK);
   ReadsStoredAndCompressed(registry);

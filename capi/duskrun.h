@@ -20,6 +20,9 @@
 #define DUSKRUN_API __attribute__((visibility("default")))
 #endif
 
+/* This header's version: MAJOR * 10000 + MINOR * 100 + PATCH; duskrun_version() gives the library's. */
+#define DUSKRUN_VERSION_NUMBER 10000
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -37,6 +40,9 @@ typedef struct duskrun_file duskrun_file;         /* one open file */
 #define DUSKRUN_ERROR_FILES_OPEN 2203   /* unmount: a file still reads from the pack */
 #define DUSKRUN_ERROR_SEEK_OUTSIDE 2204 /* before 0 or past the end */
 #define DUSKRUN_ERROR_OUT_OF_MEMORY 2205
+#define DUSKRUN_ERROR_OUTSIDE_PACKS \
+  2206                              /* packs-only: the name is absolute, or its ".." climbs above the root */
+#define DUSKRUN_ERROR_NO_ENTRY 2207 /* no entry with that number in the mount */
 
 /* What duskrun_stat and duskrun_list report. */
 #define DUSKRUN_KIND_MISSING 0
@@ -65,6 +71,10 @@ DUSKRUN_API int32_t duskrun_version(void);
 /* A short English text for any code; never null. */
 DUSKRUN_API const char* duskrun_error_text(int32_t code);
 
+#define DUSKRUN_THREADS_SERIALIZED 1
+/* The thread model: DUSKRUN_THREADS_SERIALIZED, every function may be called from any thread at any time. */
+DUSKRUN_API int32_t duskrun_threading_model(void);
+
 DUSKRUN_API int32_t duskrun_registry_create(duskrun_registry** registry);
 /* Unmounts everything; files still open from its packs fail later reads and
    their close with 2007. */
@@ -73,6 +83,15 @@ DUSKRUN_API int32_t duskrun_registry_destroy(duskrun_registry* registry);
 DUSKRUN_API int32_t duskrun_registry_check_data_sum(duskrun_registry* registry, int32_t on);
 /* A name whose last component names the children duskrun_list finds by CRC. */
 DUSKRUN_API int32_t duskrun_registry_add_known_name(duskrun_registry* registry, const char* name);
+
+/* Non-zero: names are served by the mounted packs alone (no disk fallback); absolute names and names whose
+   ".." climbs above the root give DUSKRUN_ERROR_OUTSIDE_PACKS. Off at start. */
+DUSKRUN_API int32_t duskrun_registry_packs_only(duskrun_registry* registry, int32_t on);
+
+/* Reads a names file (UTF-8, one name per line, as pakforge writes it) and adds each name as a known name;
+ *added (may be null) gets how many names were added. names_path is a disk path (the system's). */
+DUSKRUN_API int32_t duskrun_registry_load_names(duskrun_registry* registry, const char* names_path,
+                                                uint32_t* added);
 
 /* Mounts the pack file pack_path at mount_path (names under it are served by
    the pack); load_to_memory reads the whole pack at once. mount may be null. */
@@ -95,6 +114,25 @@ DUSKRUN_API int32_t duskrun_tell(duskrun_file* file, uint32_t* position);
 DUSKRUN_API int32_t duskrun_size(duskrun_file* file, uint32_t* size);
 /* Frees the handle whatever the result. */
 DUSKRUN_API int32_t duskrun_close(duskrun_file* file);
+
+typedef struct duskrun_entry {
+  uint32_t number; /* index in the pack's directory; 0 is the root folder */
+  uint32_t parent; /* number of the folder that holds it (the root's: 0) */
+  uint32_t name_crc;
+  int32_t kind;         /* DUSKRUN_KIND_FILE or DUSKRUN_KIND_FOLDER */
+  uint32_t size;        /* bytes a reader gets */
+  uint32_t stored_size; /* bytes in the pack */
+  int32_t compressed;
+  char path[1024]; /* UTF-8 path inside the pack, '/' separated, when every folder on the way and the entry
+                      itself have known names; "" otherwise (and for the root) */
+} duskrun_entry;
+
+/* How many entries the mounted pack's directory has (the root included). */
+DUSKRUN_API int32_t duskrun_mount_entry_count(duskrun_mount* mount, uint32_t* count);
+/* Fills *entry for entry `number` of the mount; DUSKRUN_ERROR_NO_ENTRY past the end. */
+DUSKRUN_API int32_t duskrun_mount_entry(duskrun_mount* mount, uint32_t number, duskrun_entry* entry);
+/* Opens file entry `number` of the mount; a folder gives 2006, past the end DUSKRUN_ERROR_NO_ENTRY. */
+DUSKRUN_API int32_t duskrun_open_entry(duskrun_mount* mount, uint32_t number, duskrun_file** file);
 
 #ifdef __cplusplus
 }

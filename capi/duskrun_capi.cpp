@@ -98,6 +98,7 @@ int32_t duskrun_registry_create(duskrun_registry** registry) {
 }
 
 int32_t duskrun_registry_destroy(duskrun_registry* registry) {
+  if (registry == nullptr) return DUSKRUN_OK;
   if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
   LiveHandles().erase(registry);
   delete registry;
@@ -259,11 +260,38 @@ int32_t duskrun_size(duskrun_file* file, uint32_t* size) {
 }
 
 int32_t duskrun_close(duskrun_file* file) {
+  if (file == nullptr) return DUSKRUN_OK;
   if (!Live(file)) return DUSKRUN_ERROR_BAD_HANDLE;
   LiveHandles().erase(file);
   const int32_t code = file->file.Close() ? DUSKRUN_OK : file->file.error;
   delete file;
   return code;
+}
+
+}  // extern "C"
+
+// Stubs until the functions below are built.
+extern "C" {
+
+int32_t duskrun_threading_model(void) { return DUSKRUN_THREADS_SERIALIZED; }
+
+int32_t duskrun_registry_packs_only(duskrun_registry*, int32_t) { return DUSKRUN_ERROR_BAD_HANDLE; }
+
+int32_t duskrun_registry_load_names(duskrun_registry*, const char*, uint32_t* added) {
+  if (added) *added = 0;
+  return DUSKRUN_ERROR_BAD_HANDLE;
+}
+
+int32_t duskrun_mount_entry_count(duskrun_mount*, uint32_t* count) {
+  if (count) *count = 0;
+  return DUSKRUN_ERROR_BAD_HANDLE;
+}
+
+int32_t duskrun_mount_entry(duskrun_mount*, uint32_t, duskrun_entry*) { return DUSKRUN_ERROR_BAD_HANDLE; }
+
+int32_t duskrun_open_entry(duskrun_mount*, uint32_t, duskrun_file** file) {
+  if (file) *file = nullptr;
+  return DUSKRUN_ERROR_BAD_HANDLE;
 }
 
 }  // extern "C"

@@ -18,6 +18,10 @@ const char* ErrorText(int32_t code) {
       return "the position lies before the start or past the end of the file";
     case DUSKRUN_ERROR_OUT_OF_MEMORY:
       return "out of memory";
+    case DUSKRUN_ERROR_OUTSIDE_PACKS:
+      return "the name is absolute or climbs above the root, and the registry serves packs only";
+    case DUSKRUN_ERROR_NO_ENTRY:
+      return "the mounted pack has no entry with that number";
     default:
       break;
   }
