@@ -40,8 +40,8 @@ typedef struct duskrun_file duskrun_file;         /* one open file */
 #define DUSKRUN_ERROR_FILES_OPEN 2203   /* unmount: a file still reads from the pack */
 #define DUSKRUN_ERROR_SEEK_OUTSIDE 2204 /* before 0 or past the end */
 #define DUSKRUN_ERROR_OUT_OF_MEMORY 2205
-#define DUSKRUN_ERROR_OUTSIDE_PACKS \
-  2206                              /* packs-only: the name is absolute, or its ".." climbs above the root */
+/* packs-only: the name is absolute, or its ".." climbs above the root */
+#define DUSKRUN_ERROR_OUTSIDE_PACKS 2206
 #define DUSKRUN_ERROR_NO_ENTRY 2207 /* no entry with that number in the mount */
 
 /* What duskrun_stat and duskrun_list report. */
