@@ -27,14 +27,16 @@ using duskrun::Serialized;
 
 namespace {
 
-// A name as the packs spell it, or the code that refuses it: null, outside
-// the packs under packs-only, or (code 2008 in *packCode) not Windows-1252,
-// which only the disk may still serve.
+// A name as the packs spell it (Windows-1252), and whether it can be one.
 struct PackName {
   std::string cp1252;
   int32_t packCode = 0;  // 0, or why no pack can hold the name
 };
 
+// Converts name for the packs. Gives the code that refuses it outright: null,
+// leaving the packs under packs-only, or not Windows-1252 under packs-only;
+// otherwise 0, and a name that is not Windows-1252 keeps that in packCode for
+// the disk, which may still hold it.
 int32_t ConvertName(const RegistryObject& registry, const char* name, PackName& converted) {
   if (!name) return filelayer::kErrorNoName;
   if (registry.packsOnly && duskrun::LeavesThePacks(name)) return DUSKRUN_ERROR_OUTSIDE_PACKS;
