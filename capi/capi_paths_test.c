@@ -42,6 +42,22 @@ static void MakeFolder(const char* path) {
 #endif
 }
 
+/* The bytes of the file at the UTF-8 path in a new buffer (null when it does not open); *size gets their
+ * count. */
+static char* ReadBytes(const char* path, size_t* size) {
+  char* bytes;
+  FILE* in = OpenUtf8(path, "rb");
+  EXPECT_TRUE(in != NULL);
+  if (!in) return NULL;
+  fseek(in, 0, SEEK_END);
+  *size = (size_t)ftell(in);
+  fseek(in, 0, SEEK_SET);
+  bytes = (char*)malloc(*size);
+  EXPECT_TRUE(fread(bytes, 1, *size, in) == *size);
+  fclose(in);
+  return bytes;
+}
+
 static void WriteBytes(const char* path, const void* bytes, size_t size) {
   FILE* out = OpenUtf8(path, "wb");
   EXPECT_TRUE(out != NULL);
@@ -72,18 +88,9 @@ static char* ReadName(duskrun_registry* registry, const char* name, uint32_t* si
 
 /* Copies the sample pack and a loose file into each folder, then mounts and opens them from there. */
 static void FoldersInAnyLanguage(const char* pack, const char* scratch) {
-  char* packBytes;
-  long packSize;
-  size_t f;
-  FILE* in = fopen(pack, "rb");
-  EXPECT_TRUE(in != NULL);
-  if (!in) return;
-  fseek(in, 0, SEEK_END);
-  packSize = ftell(in);
-  fseek(in, 0, SEEK_SET);
-  packBytes = (char*)malloc((size_t)packSize);
-  EXPECT_TRUE(fread(packBytes, 1, (size_t)packSize, in) == (size_t)packSize);
-  fclose(in);
+  size_t packSize = 0, f;
+  char* packBytes = ReadBytes(pack, &packSize);
+  if (!packBytes) return;
   for (f = 0; f < sizeof kFolders / sizeof kFolders[0]; ++f) {
     char folder[512], packPath[600], loosePath[600];
     duskrun_registry* registry = NULL;
@@ -95,7 +102,7 @@ static void FoldersInAnyLanguage(const char* pack, const char* scratch) {
     snprintf(packPath, sizeof packPath, "%s/sample.pak", folder);
     snprintf(loosePath, sizeof loosePath, "%s/loose %s.txt", folder, kFolders[f]);
     MakeFolder(folder);
-    WriteBytes(packPath, packBytes, (size_t)packSize);
+    WriteBytes(packPath, packBytes, packSize);
     WriteBytes(loosePath, kFolders[f], strlen(kFolders[f]));
     EXPECT_CODE(duskrun_registry_create(&registry), DUSKRUN_OK);
     for (memory = 0; memory < 2; ++memory) {
@@ -277,21 +284,13 @@ static void ATruncatedPackGivesCodes(const char* scratch) {
   duskrun_file* file = NULL;
   char bytes[64];
   uint32_t got = 7;
-  FILE* in;
-  long size;
+  size_t size = 0;
   char* packBytes;
   snprintf(source, sizeof source, "%s/%s/sample.pak", scratch, kFolders[0]);
   snprintf(path, sizeof path, "%s/truncated.pak", scratch);
-  in = OpenUtf8(source, "rb");
-  EXPECT_TRUE(in != NULL);
-  if (!in) return;
-  fseek(in, 0, SEEK_END);
-  size = ftell(in);
-  fseek(in, 0, SEEK_SET);
-  packBytes = (char*)malloc((size_t)size);
-  EXPECT_TRUE(fread(packBytes, 1, (size_t)size, in) == (size_t)size);
-  fclose(in);
-  WriteBytes(path, packBytes, (size_t)size);
+  packBytes = ReadBytes(source, &size);
+  if (!packBytes) return;
+  WriteBytes(path, packBytes, size);
   EXPECT_CODE(duskrun_registry_create(&registry), DUSKRUN_OK);
   EXPECT_CODE(duskrun_mount_pack(registry, path, "data", 0, NULL), DUSKRUN_OK);
   EXPECT_CODE(duskrun_open(registry, "data/text/hello.txt", &file), DUSKRUN_OK);
