@@ -64,6 +64,11 @@ install(FILES ${duskrun_umbrella_headers} ${PROJECT_SOURCE_DIR}/capi/duskrun.h
         DESTINATION ${DUSKRUN_SDK_INCLUDE_DIR} COMPONENT sdk)
 install(FILES ${PROJECT_SOURCE_DIR}/sdk/sample-machine.profile
         DESTINATION ${CMAKE_INSTALL_DATADIR}/duskrun COMPONENT sdk)
+# The Python package duskrun (capi/python, without its tests): installed with
+# `pip install <prefix>/share/duskrun/python`, it finds the C library in this
+# prefix's lib/ (bin/ on Windows) by the folder pip installed it from.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/capi/python/ DESTINATION ${CMAKE_INSTALL_DATADIR}/duskrun/python COMPONENT sdk
+        FILES_MATCHING PATTERN "*.py" PATTERN "pyproject.toml" PATTERN "tests" EXCLUDE PATTERN "__pycache__" EXCLUDE)
 
 # pkg-config: duskrun-packformat, duskrun-filelayer, duskrun-renderer (static
 # C++ libraries) and duskrun (the C interface), relocatable with the prefix.
@@ -100,6 +105,11 @@ duskrun_pkg_config(duskrun "Duskrun engine: the C interface to the File layer" "
 # The mingw builds carry their LZO with them, so that the SDK ZIP is whole.
 if(CMAKE_CROSSCOMPILING)
   install(FILES ${LZO_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk)
+endif()
+# duskrun.def, written by the linker from duskrun.dll's exports: an MSVC user
+# makes the import library duskrun.lib from it (docs/EMBEDDING.md).
+if(WIN32)
+  install(FILES ${PROJECT_BINARY_DIR}/capi/duskrun.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk)
 endif()
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/DuskrunEngineConfig.cmake.in
