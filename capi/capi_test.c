@@ -6,28 +6,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "capi_check.h"
 #include <duskrun/duskrun.h>
 #include <duskrun/version.h>
-
-static int failures = 0;
-
-#define EXPECT_CODE(call, expected)                                                  \
-  do {                                                                               \
-    const int32_t code_ = (call);                                                    \
-    if (code_ != (expected)) {                                                       \
-      printf("line %d: %s gave %d (%s), expected %d\n", __LINE__, #call, (int)code_, \
-             duskrun_error_text(code_), (int)(expected));                            \
-      ++failures;                                                                    \
-    }                                                                                \
-  } while (0)
-
-#define EXPECT_TRUE(condition)                                \
-  do {                                                        \
-    if (!(condition)) {                                       \
-      printf("line %d: %s is false\n", __LINE__, #condition); \
-      ++failures;                                             \
-    }                                                         \
-  } while (0)
 
 /* Reads the whole file name into a new buffer; *size gets its length. */
 static char* ReadWhole(duskrun_registry* registry, const char* name, uint32_t* size) {
@@ -198,10 +179,5 @@ int main(int argc, char** argv) {
   EXPECT_CODE(duskrun_unmount_pack(registry, mount), DUSKRUN_ERROR_BAD_HANDLE);
   EXPECT_CODE(duskrun_registry_destroy(registry), DUSKRUN_OK);
   ARegistryThatEndsDetachesItsFiles(argv[1]);
-  if (failures != 0) {
-    printf("%d checks failed\n", failures);
-    return 1;
-  }
-  printf("C API OK\n");
-  return 0;
+  return Finish("C API OK");
 }

@@ -1,79 +1,57 @@
-// The C interface over the File layer: handles checked against the live ones,
-// names converted from UTF-8, every failure a code.
-#include <algorithm>
+// The C interface's registries, mounts and walks over the File layer: every
+// call serialized by the library's lock, every handle checked in the table,
+// every failure a code.
 #include <cstring>
-#include <new>
+#include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "capi/capi_objects.h"
+#include "capi/disk_files.h"
 #include "capi/duskrun.h"
+#include "capi/entry_paths.h"
 #include "capi/error_text.h"
 #include "duskrun/version.h"
-#include "filelayer/cz_file.h"
-#include "filelayer/file_settings.h"
-#include "filelayer/pack_browse.h"
 #include "filelayer/pack_mount.h"
 #include "filelayer/utf8_names.h"
 #include "packformat/name_encoding.h"
+#include "packformat/names_file.h"
 
-struct duskrun_registry {
-  filelayer::PackRegistry registry;
-  std::vector<std::string> knownNames;  // Windows-1252
-};
-
-struct duskrun_file {
-  filelayer::CZFile file;
-};
+using duskrun::FindMount;
+using duskrun::FindRegistry;
+using duskrun::HandleKind;
+using duskrun::Handles;
+using duskrun::MountObject;
+using duskrun::RegistryObject;
+using duskrun::Serialized;
 
 namespace {
 
-using filelayer::fileLayerSettings;
+// The longest names file read: far more than any pack's names need.
+constexpr uint64_t kLargestNamesFile = 64u << 20;
 
-// Every registry and file handle made and not yet destroyed or closed.
-std::unordered_set<const void*>& LiveHandles() {
-  static std::unordered_set<const void*> handles;
-  return handles;
+uintptr_t HandleValue(const void* handle) { return reinterpret_cast<uintptr_t>(handle); }
+
+// Frees the mount handle and its object; the pack itself is the registry's.
+void ForgetMount(RegistryObject& registry, uintptr_t handle) {
+  delete static_cast<MountObject*>(Handles().Find(handle, HandleKind::kMount));
+  Handles().Remove(handle);
+  std::erase(registry.mounts, handle);
 }
 
-template <typename Handle>
-bool Live(const Handle* handle) {
-  return handle != nullptr && LiveHandles().count(handle) != 0;
-}
-
-// Runs body, turning an allocation failure into a code: nothing leaves the library as an exception.
-template <typename Body>
-int32_t Guarded(Body body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return DUSKRUN_ERROR_OUT_OF_MEMORY;
-  }
-}
-
-// Makes registry the File layer's for one call, then puts back what was there.
-class ActiveRegistry {
- public:
-  explicit ActiveRegistry(duskrun_registry& registry) : previous_(fileLayerSettings.packRegistry) {
-    fileLayerSettings.packRegistry = &registry.registry;
-  }
-  ~ActiveRegistry() { fileLayerSettings.packRegistry = previous_; }
-  ActiveRegistry(const ActiveRegistry&) = delete;
-  ActiveRegistry& operator=(const ActiveRegistry&) = delete;
-
- private:
-  filelayer::PackRegistry* previous_;
-};
-
-filelayer::MountedPack* AsPack(duskrun_mount* mount) {
-  return reinterpret_cast<filelayer::MountedPack*>(mount);
-}
-
-void CopyName(const std::string& cp1252, char (&out)[256]) {
-  const std::string utf8 = packformat::Windows1252ToUtf8(cp1252);
-  const size_t length = utf8.size() < sizeof out ? utf8.size() : 0;  // a name that does not fit stays unknown
-  std::memcpy(out, utf8.data(), length);
-  out[length] = '\0';
+// Reads the whole disk file at path; a code when it cannot.
+int32_t ReadDiskFile(const char* path, std::vector<uint8_t>& bytes) {
+  const duskrun::DiskOpen opened = duskrun::OpenDiskFile(path);
+  if (opened.kind == duskrun::DiskKind::kMissing) return filelayer::kErrorNotFound;
+  if (opened.kind == duskrun::DiskKind::kFolder) return filelayer::kErrorIsFolder;
+  if (opened.stream == nullptr) return filelayer::kErrorCannotOpen;
+  filelayer::CZFile file;
+  if (!file.OpenStream(opened.stream, 0)) return file.error;
+  if (file.size > kLargestNamesFile) return filelayer::kErrorCannotOpen;
+  bytes.resize(file.size);
+  return file.size == 0 || file.Read(bytes.data(), static_cast<int32_t>(file.size))
+             ? 0
+             : filelayer::kErrorCannotRead;
 }
 
 }  // namespace
@@ -86,37 +64,75 @@ int32_t duskrun_version(void) {
 
 const char* duskrun_error_text(int32_t code) { return duskrun::ErrorText(code); }
 
+int32_t duskrun_threading_model(void) { return DUSKRUN_THREADS_SERIALIZED; }
+
 int32_t duskrun_registry_create(duskrun_registry** registry) {
   if (!registry) return DUSKRUN_ERROR_BAD_ARGUMENT;
   *registry = nullptr;
-  return Guarded([&] {
-    auto* made = new duskrun_registry;
-    LiveHandles().insert(made);
-    *registry = made;
+  return Serialized([&] {
+    auto made = std::make_unique<RegistryObject>();
+    *registry = reinterpret_cast<duskrun_registry*>(Handles().Add(HandleKind::kRegistry, made.get()));
+    made.release();
     return DUSKRUN_OK;
   });
 }
 
 int32_t duskrun_registry_destroy(duskrun_registry* registry) {
   if (registry == nullptr) return DUSKRUN_OK;
-  if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
-  LiveHandles().erase(registry);
-  delete registry;
-  return DUSKRUN_OK;
+  return Serialized([&] {
+    RegistryObject* found = FindRegistry(registry);
+    if (!found) return DUSKRUN_ERROR_BAD_HANDLE;
+    while (!found->mounts.empty()) ForgetMount(*found, found->mounts.back());
+    Handles().Remove(HandleValue(registry));
+    delete found;
+    return DUSKRUN_OK;
+  });
 }
 
 int32_t duskrun_registry_check_data_sum(duskrun_registry* registry, int32_t on) {
-  if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
-  registry->registry.checkDataSum = on != 0 ? 1 : 0;
-  return DUSKRUN_OK;
+  return Serialized([&] {
+    RegistryObject* found = FindRegistry(registry);
+    if (!found) return DUSKRUN_ERROR_BAD_HANDLE;
+    found->registry.checkDataSum = on != 0 ? 1 : 0;
+    return DUSKRUN_OK;
+  });
+}
+
+int32_t duskrun_registry_packs_only(duskrun_registry* registry, int32_t on) {
+  return Serialized([&] {
+    RegistryObject* found = FindRegistry(registry);
+    if (!found) return DUSKRUN_ERROR_BAD_HANDLE;
+    found->packsOnly = on != 0 ? 1 : 0;
+    return DUSKRUN_OK;
+  });
 }
 
 int32_t duskrun_registry_add_known_name(duskrun_registry* registry, const char* name) {
-  if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
-  return Guarded([&] {
+  return Serialized([&] {
+    RegistryObject* found = FindRegistry(registry);
+    if (!found) return DUSKRUN_ERROR_BAD_HANDLE;
     std::string converted;
     if (const int32_t code = filelayer::Utf8Name(name, converted)) return code;
-    registry->knownNames.push_back(std::move(converted));
+    found->knownNames.push_back(std::move(converted));
+    ++found->knownNamesVersion;
+    return DUSKRUN_OK;
+  });
+}
+
+int32_t duskrun_registry_load_names(duskrun_registry* registry, const char* names_path, uint32_t* added) {
+  if (added) *added = 0;
+  return Serialized([&] {
+    RegistryObject* found = FindRegistry(registry);
+    if (!found) return DUSKRUN_ERROR_BAD_HANDLE;
+    if (!names_path) return DUSKRUN_ERROR_BAD_ARGUMENT;
+    std::vector<uint8_t> bytes;
+    if (const int32_t code = ReadDiskFile(names_path, bytes)) return code;
+    std::vector<std::string> names;
+    std::string error;
+    if (!packformat::DecodeNamesFile(bytes, names, error)) return filelayer::kErrorNameNotWindows1252;
+    found->knownNames.insert(found->knownNames.end(), names.begin(), names.end());
+    ++found->knownNamesVersion;
+    if (added) *added = static_cast<uint32_t>(names.size());
     return DUSKRUN_OK;
   });
 }
@@ -124,174 +140,78 @@ int32_t duskrun_registry_add_known_name(duskrun_registry* registry, const char* 
 int32_t duskrun_mount_pack(duskrun_registry* registry, const char* pack_path, const char* mount_path,
                            int32_t load_to_memory, duskrun_mount** mount) {
   if (mount) *mount = nullptr;
-  if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
-  return Guarded([&] {
-    std::string pack, at;
-    if (const int32_t code = filelayer::Utf8Name(pack_path, pack)) return code;
+  return Serialized([&] {
+    RegistryObject* found = FindRegistry(registry);
+    if (!found) return DUSKRUN_ERROR_BAD_HANDLE;
+    if (!pack_path) return filelayer::kErrorNoName;
+    std::string at;
     if (const int32_t code = filelayer::Utf8Name(mount_path, at)) return code;
+    // The handle's slot first, so that a mounted pack always has its handle.
+    auto object = std::make_unique<MountObject>();
+    const uintptr_t handle = Handles().Add(HandleKind::kMount, object.get());
+    found->mounts.push_back(handle);
+    object->owner = found;
+    MountObject* made = object.release();
     filelayer::MountOptions options;
     options.loadToMemory = load_to_memory != 0 ? 1 : 0;
-    filelayer::PackRegistry& packs = registry->registry;
-    if (!filelayer::MountPackFile(packs, pack.c_str(), at, options)) {
+    filelayer::PackRegistry& packs = found->registry;
+    const duskrun::DiskOpen opened = duskrun::OpenDiskFile(pack_path);
+    if (!filelayer::MountPackStream(packs, opened.stream, at, options)) {
+      ForgetMount(*found, handle);
       return DUSKRUN_ERROR_MOUNT_BASE + packs.mountError;
     }
-    if (mount) *mount = reinterpret_cast<duskrun_mount*>(packs.mountedPacks.tail->item);
+    made->pack = packs.mountedPacks.tail->item;
+    if (mount) *mount = reinterpret_cast<duskrun_mount*>(handle);
     return DUSKRUN_OK;
   });
 }
 
 int32_t duskrun_unmount_pack(duskrun_registry* registry, duskrun_mount* mount) {
-  if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
-  filelayer::PackRegistry& packs = registry->registry;
-  for (auto* node = packs.mountedPacks.head; node != nullptr; node = node->next) {
-    if (node->item != AsPack(mount)) continue;
-    if (node->item->openSubFiles != 0) return DUSKRUN_ERROR_FILES_OPEN;
-    packs.mountedPacks.Delete(node->item);
-    return DUSKRUN_OK;
-  }
-  return DUSKRUN_ERROR_BAD_HANDLE;
-}
-
-int32_t duskrun_stat_name(duskrun_registry* registry, const char* name, duskrun_stat* stat) {
-  if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
-  if (!stat) return DUSKRUN_ERROR_BAD_ARGUMENT;
-  *stat = {};
-  return Guarded([&] {
-    std::string converted;
-    if (const int32_t code = filelayer::Utf8Name(name, converted)) return code;
-    const ActiveRegistry active(*registry);
-    filelayer::EntryStat found;
-    if (!filelayer::Stat(converted.c_str(), found)) return filelayer::kErrorNotFound;
-    stat->kind = static_cast<int32_t>(found.kind);
-    stat->size = found.size;
-    stat->stored_size = found.storedSize;
-    stat->compressed = found.compressed;
-    stat->in_pack = found.pack != nullptr ? 1 : 0;
+  return Serialized([&] {
+    RegistryObject* owner = FindRegistry(registry);
+    MountObject* found = FindMount(mount);
+    if (!owner || !found || found->owner != owner) return DUSKRUN_ERROR_BAD_HANDLE;
+    if (found->pack->openSubFiles != 0) return DUSKRUN_ERROR_FILES_OPEN;
+    owner->registry.mountedPacks.Delete(found->pack);
+    ForgetMount(*owner, HandleValue(mount));
     return DUSKRUN_OK;
   });
 }
 
-int32_t duskrun_list_folder(duskrun_registry* registry, const char* folder, duskrun_child* children,
-                            uint32_t capacity, uint32_t* count) {
+int32_t duskrun_mount_entry_count(duskrun_mount* mount, uint32_t* count) {
   if (count) *count = 0;
-  if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
-  if (!count || (capacity != 0 && !children)) return DUSKRUN_ERROR_BAD_ARGUMENT;
-  return Guarded([&] {
-    std::string converted;
-    if (const int32_t code = filelayer::Utf8Name(folder, converted)) return code;
-    const ActiveRegistry active(*registry);
-    std::vector<filelayer::FolderChild> found;
-    if (!filelayer::ListFolder(converted.c_str(), found, &registry->knownNames))
-      return filelayer::kErrorNotFound;
-    *count = static_cast<uint32_t>(found.size());
-    for (uint32_t i = 0; i < capacity && i < found.size(); ++i) {
-      duskrun_child& child = children[i];
-      child.name_crc = found[i].nameCrc;
-      child.kind = static_cast<int32_t>(found[i].kind);
-      child.size = found[i].size;
-      child.stored_size = found[i].storedSize;
-      child.compressed = found[i].compressed;
-      CopyName(found[i].name, child.name);
-    }
+  return Serialized([&] {
+    MountObject* found = FindMount(mount);
+    if (!found) return DUSKRUN_ERROR_BAD_HANDLE;
+    if (!count) return DUSKRUN_ERROR_BAD_ARGUMENT;
+    *count = static_cast<uint32_t>(found->pack->entries.size());
     return DUSKRUN_OK;
   });
 }
 
-int32_t duskrun_open(duskrun_registry* registry, const char* name, duskrun_file** file) {
-  if (!file) return DUSKRUN_ERROR_BAD_ARGUMENT;
-  *file = nullptr;
-  if (!Live(registry)) return DUSKRUN_ERROR_BAD_HANDLE;
-  return Guarded([&] {
-    auto* opened = new duskrun_file;
-    const ActiveRegistry active(*registry);
-    if (!filelayer::OpenUtf8(opened->file, name, filelayer::kModeRead)) {
-      const int32_t code = opened->file.error;
-      delete opened;
-      return code;
-    }
-    LiveHandles().insert(opened);
-    *file = opened;
+int32_t duskrun_mount_entry(duskrun_mount* mount, uint32_t number, duskrun_entry* entry) {
+  return Serialized([&] {
+    MountObject* found = FindMount(mount);
+    if (!found) return DUSKRUN_ERROR_BAD_HANDLE;
+    if (!entry) return DUSKRUN_ERROR_BAD_ARGUMENT;
+    *entry = {};
+    const std::vector<packformat::PackEntry>& entries = found->pack->entries;
+    if (number >= entries.size()) return DUSKRUN_ERROR_NO_ENTRY;
+    duskrun::RefreshEntryPaths(*found);
+    const packformat::PackEntry& item = entries[number];
+    const bool folder = packformat::IsDirectory(item);
+    entry->number = number;
+    entry->parent = found->parents[number];
+    entry->name_crc = item.nameCrc;
+    entry->kind = folder ? DUSKRUN_KIND_FOLDER : DUSKRUN_KIND_FILE;
+    entry->size = folder ? 0 : item.unpackedSize;
+    entry->stored_size = folder ? 0 : item.storedSize;
+    entry->compressed = !folder && packformat::IsCompressed(item) ? 1 : 0;
+    const std::string path = packformat::Windows1252ToUtf8(found->paths[number]);
+    // A path that does not fit stays unknown rather than cut.
+    if (path.size() < sizeof entry->path) std::memcpy(entry->path, path.c_str(), path.size() + 1);
     return DUSKRUN_OK;
   });
-}
-
-int32_t duskrun_read(duskrun_file* file, void* buffer, uint32_t size, uint32_t* bytes_read) {
-  if (bytes_read) *bytes_read = 0;
-  if (!Live(file)) return DUSKRUN_ERROR_BAD_HANDLE;
-  if (!bytes_read || (size != 0 && !buffer)) return DUSKRUN_ERROR_BAD_ARGUMENT;
-  filelayer::CZFile& opened = file->file;
-  if (opened.packGone) return opened.Read(buffer, 1) ? DUSKRUN_OK : opened.error;
-  const uint32_t position = opened.Tell();
-  uint32_t left = std::min(size, opened.size > position ? opened.size - position : 0u);
-  auto* into = static_cast<uint8_t*>(buffer);
-  while (left > 0) {
-    const uint32_t piece = std::min<uint32_t>(left, INT32_MAX);
-    if (!opened.Read(into, static_cast<int32_t>(piece))) {
-      return opened.error != 0 ? opened.error : filelayer::kErrorCannotRead;
-    }
-    into += piece;
-    left -= piece;
-    *bytes_read += piece;
-  }
-  return DUSKRUN_OK;
-}
-
-int32_t duskrun_seek(duskrun_file* file, int64_t position) {
-  if (!Live(file)) return DUSKRUN_ERROR_BAD_HANDLE;
-  filelayer::CZFile& opened = file->file;
-  if (opened.packGone) return filelayer::kErrorPackGone;
-  if (position < 0 || position > opened.size) return DUSKRUN_ERROR_SEEK_OUTSIDE;
-  return opened.Seek(static_cast<uint32_t>(position)) ? DUSKRUN_OK : filelayer::kErrorCannotRead;
-}
-
-int32_t duskrun_tell(duskrun_file* file, uint32_t* position) {
-  if (!Live(file)) return DUSKRUN_ERROR_BAD_HANDLE;
-  if (!position) return DUSKRUN_ERROR_BAD_ARGUMENT;
-  if (file->file.packGone) return filelayer::kErrorPackGone;
-  *position = file->file.Tell();
-  return DUSKRUN_OK;
-}
-
-int32_t duskrun_size(duskrun_file* file, uint32_t* size) {
-  if (!Live(file)) return DUSKRUN_ERROR_BAD_HANDLE;
-  if (!size) return DUSKRUN_ERROR_BAD_ARGUMENT;
-  *size = file->file.size;
-  return DUSKRUN_OK;
-}
-
-int32_t duskrun_close(duskrun_file* file) {
-  if (file == nullptr) return DUSKRUN_OK;
-  if (!Live(file)) return DUSKRUN_ERROR_BAD_HANDLE;
-  LiveHandles().erase(file);
-  const int32_t code = file->file.Close() ? DUSKRUN_OK : file->file.error;
-  delete file;
-  return code;
-}
-
-}  // extern "C"
-
-// Stubs until the functions below are built.
-extern "C" {
-
-int32_t duskrun_threading_model(void) { return DUSKRUN_THREADS_SERIALIZED; }
-
-int32_t duskrun_registry_packs_only(duskrun_registry*, int32_t) { return DUSKRUN_ERROR_BAD_HANDLE; }
-
-int32_t duskrun_registry_load_names(duskrun_registry*, const char*, uint32_t* added) {
-  if (added) *added = 0;
-  return DUSKRUN_ERROR_BAD_HANDLE;
-}
-
-int32_t duskrun_mount_entry_count(duskrun_mount*, uint32_t* count) {
-  if (count) *count = 0;
-  return DUSKRUN_ERROR_BAD_HANDLE;
-}
-
-int32_t duskrun_mount_entry(duskrun_mount*, uint32_t, duskrun_entry*) { return DUSKRUN_ERROR_BAD_HANDLE; }
-
-int32_t duskrun_open_entry(duskrun_mount*, uint32_t, duskrun_file** file) {
-  if (file) *file = nullptr;
-  return DUSKRUN_ERROR_BAD_HANDLE;
 }
 
 }  // extern "C"

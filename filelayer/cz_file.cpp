@@ -117,6 +117,18 @@ int32_t CZFile::OpenFromDisk(const OpenRequest& request, int32_t exists) {
   }
   stream = std::fopen(request.path, StreamMode(request.mode, exists));
   if (!stream) return Fail(kErrorCannotOpen);
+  return TakeStream(request);
+}
+
+int32_t CZFile::OpenStream(std::FILE* opened, int32_t loadToMemory) {
+  CloseAndReset();
+  stream = opened;
+  if (!stream) return Fail(kErrorCannotOpen);
+  const OpenRequest request{nullptr, kModeRead, loadToMemory, 1, nullptr, nullptr, 0u, nullptr, 0, nullptr};
+  return TakeStream(request);
+}
+
+int32_t CZFile::TakeStream(const OpenRequest& request) {
   uint64_t length = 0;
   // A length past 4 GiB cannot be described by `size`.
   if (!StreamLength(stream, &length) || length > UINT32_MAX) return Fail(kErrorCannotOpen);

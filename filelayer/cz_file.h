@@ -62,6 +62,12 @@ class CZFile {
   // already in memory.
   int32_t OpenImage(uint8_t* image, uint32_t imageSize);
 
+  // Makes the object a read-mode disk file over a stream the caller opened
+  // (for a path the File layer's names cannot spell), first closing whatever
+  // it held; the object owns the stream from here on, failing or not.
+  // loadToMemory reads it whole as Open does.
+  int32_t OpenStream(std::FILE* opened, int32_t loadToMemory);
+
   // Reads exactly length bytes at the current position. Past the end of a
   // memory image or sub-file: 0 with `error` untouched.
   int32_t Read(void* destination, int32_t length);
@@ -131,6 +137,8 @@ class CZFile {
   // Returns 0 or the error code.
   int32_t TakeImage(uint8_t* buffer, uint32_t* bufferSize, uint64_t needed);
   int32_t OpenFromDisk(const OpenRequest& request, int32_t exists);
+  // The part of a disk open after the stream is open: its size and, on request, its image.
+  int32_t TakeStream(const OpenRequest& request);
 
   // The pack branch (cz_file_pack_open.cpp).
   void FindPackEntry(const OpenRequest& request);

@@ -103,17 +103,32 @@ int32_t FinishMount(PackRegistry& registry, std::unique_ptr<MountedPack> pack, s
   return 1;
 }
 
+// The rest of a mount once the pack file's open has given `opened`.
+int32_t FinishOpenedMount(PackRegistry& registry, std::unique_ptr<MountedPack> pack, int32_t opened,
+                          std::string_view mountPath, const MountOptions& options) {
+  if (!opened) {
+    registry.mountError = kMountCannotOpen;
+    return 0;
+  }
+  return FinishMount(registry, std::move(pack), mountPath, options.preloadNames);
+}
+
 }  // namespace
 
 int32_t MountPackFile(PackRegistry& registry, const char* packPath, std::string_view mountPath,
                       const MountOptions& options) {
   registry.mountError = kMountOk;
   auto pack = std::make_unique<MountedPack>(registry);
-  if (!pack->packFile.Open(packPath, kModeRead, options.loadToMemory, /*directDisk=*/1)) {
-    registry.mountError = kMountCannotOpen;
-    return 0;
-  }
-  return FinishMount(registry, std::move(pack), mountPath, options.preloadNames);
+  const int32_t opened = pack->packFile.Open(packPath, kModeRead, options.loadToMemory, /*directDisk=*/1);
+  return FinishOpenedMount(registry, std::move(pack), opened, mountPath, options);
+}
+
+int32_t MountPackStream(PackRegistry& registry, std::FILE* stream, std::string_view mountPath,
+                        const MountOptions& options) {
+  registry.mountError = kMountOk;
+  auto pack = std::make_unique<MountedPack>(registry);
+  const int32_t opened = pack->packFile.OpenStream(stream, options.loadToMemory);
+  return FinishOpenedMount(registry, std::move(pack), opened, mountPath, options);
 }
 
 int32_t MountPackImage(PackRegistry& registry, std::vector<uint8_t> image, std::string_view mountPath,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ struct MountOptions {
 // 0 with registry.mountError set.
 int32_t MountPackFile(PackRegistry& registry, const char* packPath, std::string_view mountPath,
                       const MountOptions& options = {});
+
+// MountPackFile for a pack file the caller opened (read, binary); the pack
+// owns the stream from here on, mounted or not.
+int32_t MountPackStream(PackRegistry& registry, std::FILE* stream, std::string_view mountPath,
+                        const MountOptions& options = {});
 
 // Mounts a pack that is already in memory; the registry keeps the bytes.
 int32_t MountPackImage(PackRegistry& registry, std::vector<uint8_t> image, std::string_view mountPath,
