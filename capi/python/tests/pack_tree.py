@@ -20,7 +20,7 @@ _rng = random.Random(31)
 TREE_FILES = {
     "text/hello.txt": b"Hello from inside the pack\r\n",
     "text/long.txt": b"".join(b"Line %03d of a text that the pack stores compressed.\n" % n for n in range(1, 121)),
-    "data/noise.bin": bytes(_rng.getrandbits(8) for _ in range(300_000)),
+    "data/noise.bin": bytes(_rng.getrandbits(8) for _ in range(100_000)),
     "data/empty.dat": b"",
     "M\u00fasica/can\u00e7\u00e3o.txt": "Uma can\u00e7\u00e3o\n".encode("utf-8"),
     "deep/a/b/c/leaf.txt": b"leaf\n",

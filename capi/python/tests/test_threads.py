@@ -47,7 +47,7 @@ class Threads(unittest.TestCase):
     def check_reads(self, registry, prefix, index, round_number):
         for offset, (path, contents) in enumerate(TREE_FILES.items()):
             with registry.open(f"{prefix}/{path}") as file:
-                read = read_in_pieces(file, 1 + (index * 7 + round_number + offset) % 4099)
+                read = read_in_pieces(file, 1 + (index * 7919 + round_number * 131 + offset) % 16411)
             if read != contents:
                 raise AssertionError(f"{path}: {first_difference(read, contents)}")
 
