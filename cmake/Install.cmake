@@ -1,7 +1,7 @@
 # The engine SDK: `cmake --install <build-dir> --prefix <dir>` installs the
 # engine's static libraries, the C interface's shared library, their public
 # headers under include/duskrun/ (cmake/SdkHeaders.cmake), the CMake package
-# DuskrunEngine, pkg-config files, the Python package and a sample machine
+# DuskrunEngine, pkg-config files, the Python package, a sample pack and machine
 # profile:
 #   find_package(DuskrunEngine CONFIG REQUIRED)
 #   target_link_libraries(host PRIVATE Duskrun::filelayer Duskrun::renderer)
@@ -62,8 +62,10 @@ list(TRANSFORM duskrun_umbrella_headers PREPEND ${PROJECT_SOURCE_DIR}/sdk/)
 install(FILES ${duskrun_umbrella_headers} ${PROJECT_SOURCE_DIR}/capi/duskrun.h
               ${DUSKRUN_BUILD_INCLUDE_DIR}/duskrun/version.h
         DESTINATION ${DUSKRUN_SDK_INCLUDE_DIR} COMPONENT sdk)
-install(FILES ${PROJECT_SOURCE_DIR}/sdk/sample-machine.profile
+# A pack to try the File layer on, with the names file of its three files.
+install(FILES ${PROJECT_SOURCE_DIR}/sdk/sample-machine.profile ${PROJECT_SOURCE_DIR}/sdk/sample-names.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/duskrun COMPONENT sdk)
+install(FILES ${PROJECT_SOURCE_DIR}/capi/testdata/sample.pak DESTINATION ${CMAKE_INSTALL_DATADIR}/duskrun COMPONENT sdk)
 # The Python package duskrun (capi/python, without its tests): installed with
 # `pip install <prefix>/share/duskrun/python`, it finds the C library in this
 # prefix's lib/ (bin/ on Windows) by the folder pip installed it from.

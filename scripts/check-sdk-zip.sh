@@ -28,7 +28,8 @@ for file in lib/libpackformat.a lib/libfilelayer.a lib/librendererlogic.a lib/li
   lib/cmake/DuskrunEngine/DuskrunEngineTargets.cmake bin/duskrun.dll lib/libduskrun.dll.a \
   include/duskrun/duskrun.h include/duskrun/version.h include/duskrun/filelayer.h \
   lib/pkgconfig/duskrun-filelayer.pc share/duskrun/sample-machine.profile lib/duskrun.def \
-  lib/cmake/DuskrunEngine/DuskrunCTargets.cmake share/duskrun/python/pyproject.toml share/duskrun/python/duskrun/__init__.py; do
+  lib/cmake/DuskrunEngine/DuskrunCTargets.cmake share/duskrun/python/pyproject.toml share/duskrun/python/duskrun/__init__.py \
+  share/duskrun/sample.pak share/duskrun/sample-names.txt; do
   [[ -f $sdk/$file ]] || { echo "$zip: no $file"; status=1; }
 done
 if find "$sdk" -path '*testing*' -o -name '*_test*' -o -name '*.exe' | grep -q .; then
