@@ -1,10 +1,10 @@
 /* c_host PACK NAME: a C host of the engine's C library. Says which library it
    loaded (its version must be the header's) and its thread model, mounts PACK
    at "data" and prints the size and first line of the pack's file NAME. */
-#include <duskrun/duskrun.h>
-
 #include <stdio.h>
 #include <string.h>
+
+#include <duskrun/duskrun.h>
 
 int main(int argc, char** argv) {
   duskrun_registry* registry = NULL;
