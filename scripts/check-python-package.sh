@@ -22,5 +22,5 @@ cd "$work"
 DUSKRUN_PAKFORGE="$build/tools/pakforge/pakforge" DUSKRUN_SDK="$work/sdk" \
   DUSKRUN_PROJECT_VERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")" \
   DUSKRUN_EXAMPLES="$root/examples/python" DUSKRUN_SAMPLE_PACK="$root/capi/testdata/sample.pak" \
-  "$work/venv/bin/python" -m unittest discover -s "$root/capi/python/tests" -t "$root/capi/python/tests" 2>&1
+  "$work/venv/bin/python" -m unittest discover -v -s "$root/capi/python/tests" -t "$root/capi/python/tests" 2>&1
 echo "Python package OK: installed from the SDK with pip, its tests passed"

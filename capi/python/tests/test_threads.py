@@ -8,6 +8,7 @@ from pack_tree import TREE_FILES, built_pack, sample_pack
 
 THREADS = 8
 ROUNDS = 40
+JOIN_SECONDS = 120  # a thread that hangs fails the test instead of holding the run
 
 
 def run_threads(work):
@@ -22,11 +23,13 @@ def run_threads(work):
         except BaseException as error:  # noqa: B036 - reported to the test below
             failures.append(error)
 
-    threads = [threading.Thread(target=body, args=(index,)) for index in range(THREADS)]
+    threads = [threading.Thread(target=body, args=(index,), daemon=True) for index in range(THREADS)]
     for thread in threads:
         thread.start()
     for thread in threads:
-        thread.join()
+        thread.join(JOIN_SECONDS)
+        if thread.is_alive():
+            failures.append(TimeoutError(f"{thread.name} still runs after {JOIN_SECONDS} s"))
     return failures
 
 
@@ -38,6 +41,17 @@ def first_difference(read, expected):
     """Where two byte strings first differ, in words short enough to read."""
     offset = next((i for i, (a, b) in enumerate(zip(read, expected)) if a != b), min(len(read), len(expected)))
     return f"{len(read)} bytes read, {len(expected)} expected, first difference at {offset}"
+
+
+def unmount_when_no_file_reads(mount):
+    """Unmounts, trying again while a reader's file still reads from the
+    pack (ERROR_FILES_OPEN, which keeps the pack for that file)."""
+    while True:
+        try:
+            return mount.unmount()
+        except duskrun.Error as error:
+            if error.code != duskrun.ERROR_FILES_OPEN:
+                raise
 
 
 class Threads(unittest.TestCase):
@@ -73,9 +87,11 @@ class Threads(unittest.TestCase):
 
             def work(index):
                 if index == 0:
-                    for _ in range(ROUNDS * 2):
-                        registry.mount(sample_pack(), "other", load_to_memory=True).unmount()
-                    stop.set()
+                    try:
+                        for _ in range(ROUNDS * 2):
+                            unmount_when_no_file_reads(registry.mount(sample_pack(), "other"))
+                    finally:
+                        stop.set()
                     return
                 round_number = 0
                 while not stop.is_set():
