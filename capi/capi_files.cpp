@@ -79,8 +79,7 @@ int32_t OpenName(RegistryObject& registry, const char* name, filelayer::CZFile& 
 int32_t OpenInto(duskrun_file** file, const std::function<int32_t(filelayer::CZFile&)>& open) {
   auto opened = std::make_unique<FileObject>();
   if (const int32_t code = open(opened->file)) return code;
-  *file = reinterpret_cast<duskrun_file*>(Handles().Add(HandleKind::kFile, opened.get()));
-  opened.release();
+  *file = duskrun::AddHandle<duskrun_file>(HandleKind::kFile, opened);
   return DUSKRUN_OK;
 }
 

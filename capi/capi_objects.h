@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ int32_t Serialized(Body body) noexcept {
   } catch (...) {
     return DUSKRUN_ERROR_OUT_OF_MEMORY;
   }
+}
+
+// Puts object in the table and gives its handle as the header's opaque type;
+// the table owns the object from here on (its destroy, unmount or close frees it).
+template <typename Handle, typename Object>
+Handle* AddHandle(HandleKind kind, std::unique_ptr<Object>& object) {
+  const uintptr_t value = Handles().Add(kind, object.get());
+  static_cast<void>(object.release());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer is an opaque number, never followed
+  return reinterpret_cast<Handle*>(value);
 }
 
 // The object of a handle of that kind, or null (then the call gives DUSKRUN_ERROR_BAD_HANDLE).

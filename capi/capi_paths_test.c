@@ -268,6 +268,55 @@ static void WalksAndOpensEveryEntry(const char* pack, const char* scratch) {
   EXPECT_CODE(duskrun_registry_destroy(registry), DUSKRUN_OK);
 }
 
+/* A pack cut short while it is mounted: a read or open gives a code, or (from
+   what the C library buffered at the mount) the entry's own bytes; never other
+   bytes. */
+static void ATruncatedPackGivesCodes(const char* scratch) {
+  char path[600], source[600];
+  duskrun_registry* registry = NULL;
+  duskrun_file* file = NULL;
+  char bytes[64];
+  uint32_t got = 7;
+  FILE* in;
+  long size;
+  char* packBytes;
+  snprintf(source, sizeof source, "%s/%s/sample.pak", scratch, kFolders[0]);
+  snprintf(path, sizeof path, "%s/truncated.pak", scratch);
+  in = OpenUtf8(source, "rb");
+  EXPECT_TRUE(in != NULL);
+  if (!in) return;
+  fseek(in, 0, SEEK_END);
+  size = ftell(in);
+  fseek(in, 0, SEEK_SET);
+  packBytes = (char*)malloc((size_t)size);
+  EXPECT_TRUE(fread(packBytes, 1, (size_t)size, in) == (size_t)size);
+  fclose(in);
+  WriteBytes(path, packBytes, (size_t)size);
+  EXPECT_CODE(duskrun_registry_create(&registry), DUSKRUN_OK);
+  EXPECT_CODE(duskrun_mount_pack(registry, path, "data", 0, NULL), DUSKRUN_OK);
+  EXPECT_CODE(duskrun_open(registry, "data/text/hello.txt", &file), DUSKRUN_OK);
+  /* Only the header and part of the directory stay. */
+  WriteBytes(path, packBytes, 40);
+  {
+    const int32_t code = duskrun_read(file, bytes, sizeof bytes, &got);
+    EXPECT_TRUE(code == 2005 || (code == DUSKRUN_OK && got == 28 && memcmp(bytes, "Hello from", 10) == 0));
+    EXPECT_CODE(duskrun_close(file), DUSKRUN_OK);
+  }
+  {
+    const int32_t code = duskrun_open(registry, "data/text/long.txt", &file);
+    EXPECT_TRUE(code == 2005 || code == DUSKRUN_OK);
+    EXPECT_TRUE((file != NULL) == (code == DUSKRUN_OK));
+    if (file) {
+      uint32_t size = 0;
+      char* text = ReadAll(file, &size);
+      EXPECT_TRUE(size == 6240 && strncmp(text, "Line 001 of a text", 18) == 0);
+      free(text);
+    }
+  }
+  EXPECT_CODE(duskrun_registry_destroy(registry), DUSKRUN_OK);
+  free(packBytes);
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     printf("usage: capi_paths_test <sample.pak> <scratch folder>\n");
@@ -280,5 +329,6 @@ int main(int argc, char** argv) {
 #endif
   PacksOnlyKeepsNamesInside(argv[1], argv[2]);
   WalksAndOpensEveryEntry(argv[1], argv[2]);
+  ATruncatedPackGivesCodes(argv[2]);
   return Finish("C API paths OK");
 }

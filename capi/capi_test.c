@@ -85,6 +85,13 @@ static void SeeksInsideTheFileOnly(duskrun_registry* registry) {
   EXPECT_TRUE(position == 7);
   EXPECT_CODE(duskrun_read(file, &byte, 0, &got), DUSKRUN_OK);
   EXPECT_TRUE(got == 0);
+  {
+    /* A size of 4 GiB - 1 reads no further than the file's end. */
+    char rest[64];
+    EXPECT_CODE(duskrun_read(file, rest, 0xFFFFFFFFu, &got), DUSKRUN_OK);
+    EXPECT_TRUE(got == 21 && memcmp(rest, "rom inside the pack\r\n", 21) == 0);
+    EXPECT_CODE(duskrun_seek(file, 7), DUSKRUN_OK);
+  }
   EXPECT_CODE(duskrun_seek(file, 28), DUSKRUN_OK);
   EXPECT_CODE(duskrun_read(file, &byte, 1, &got), DUSKRUN_OK);
   EXPECT_TRUE(got == 0);

@@ -1,10 +1,19 @@
 /* The engine's File layer for C and every language that loads a C library
    (libduskrun.so, duskrun.dll with its import library libduskrun.dll.a).
-   Handles are opaque; every function returns 0 or an error code, which
-   duskrun_error_text explains; nothing throws and no argument crashes it: null
-   or closed handles, null buffers and bad names return codes. Names are UTF-8
-   and must fit Windows-1252, the encoding of names in packs.
-   Threads: the engine is single-threaded; call it from one thread. */
+   Every function returns 0 or an error code, which duskrun_error_text
+   explains; nothing throws and no argument crashes it. Handles are opaque
+   numbers that carry their kind and a generation: a handle of the wrong kind,
+   a closed one, or an old one whose slot a new object holds gives 2201, as do
+   null handles (except that duskrun_close(NULL) and duskrun_registry_destroy(NULL)
+   succeed and do nothing). On failure an output handle is set to null and an
+   output count to 0.
+   Paths on the disk (packs, names files, loose files) are UTF-8 and go to the
+   system as it spells paths: the bytes as they are on POSIX, UTF-16 through
+   the wide calls on Windows. Names inside packs are UTF-8 that must fit
+   Windows-1252, the encoding of names in packs; A-Z fold to a-z and '\' is '/'.
+   Threads: every function may be called from any thread at any time
+   (duskrun_threading_model); the library serializes its calls with one lock.
+   A file handle has one read position, shared by the threads that use it. */
 #ifndef DUSKRUN_DUSKRUN_H
 #define DUSKRUN_DUSKRUN_H
 
@@ -35,7 +44,7 @@ typedef struct duskrun_file duskrun_file;         /* one open file */
    the mount error), and the C interface's own below. */
 #define DUSKRUN_OK 0
 #define DUSKRUN_ERROR_MOUNT_BASE 2100
-#define DUSKRUN_ERROR_BAD_HANDLE 2201   /* null, closed or never made */
+#define DUSKRUN_ERROR_BAD_HANDLE 2201   /* null, closed, stale, of another kind or never made */
 #define DUSKRUN_ERROR_BAD_ARGUMENT 2202 /* a null pointer where one is needed */
 #define DUSKRUN_ERROR_FILES_OPEN 2203   /* unmount: a file still reads from the pack */
 #define DUSKRUN_ERROR_SEEK_OUTSIDE 2204 /* before 0 or past the end */
@@ -99,7 +108,8 @@ DUSKRUN_API int32_t duskrun_mount_pack(duskrun_registry* registry, const char* p
                                        const char* mount_path, int32_t load_to_memory, duskrun_mount** mount);
 DUSKRUN_API int32_t duskrun_unmount_pack(duskrun_registry* registry, duskrun_mount* mount);
 
-/* The mounted packs first (later mounts after earlier ones), then the disk. */
+/* The mounted packs first (later mounts after earlier ones), then the disk
+   unless the registry serves packs only. */
 DUSKRUN_API int32_t duskrun_stat_name(duskrun_registry* registry, const char* name, duskrun_stat* stat);
 /* Fills up to capacity children of a folder of the mounted packs; *count gets
    how many there are (children may be null when capacity is 0). */

@@ -71,8 +71,7 @@ int32_t duskrun_registry_create(duskrun_registry** registry) {
   *registry = nullptr;
   return Serialized([&] {
     auto made = std::make_unique<RegistryObject>();
-    *registry = reinterpret_cast<duskrun_registry*>(Handles().Add(HandleKind::kRegistry, made.get()));
-    made.release();
+    *registry = duskrun::AddHandle<duskrun_registry>(HandleKind::kRegistry, made);
     return DUSKRUN_OK;
   });
 }
@@ -147,11 +146,13 @@ int32_t duskrun_mount_pack(duskrun_registry* registry, const char* pack_path, co
     std::string at;
     if (const int32_t code = filelayer::Utf8Name(mount_path, at)) return code;
     // The handle's slot first, so that a mounted pack always has its handle.
+    found->mounts.reserve(found->mounts.size() + 1);  // so that the push below cannot fail
     auto object = std::make_unique<MountObject>();
-    const uintptr_t handle = Handles().Add(HandleKind::kMount, object.get());
-    found->mounts.push_back(handle);
     object->owner = found;
-    MountObject* made = object.release();
+    MountObject* made = object.get();
+    duskrun_mount* madeHandle = duskrun::AddHandle<duskrun_mount>(HandleKind::kMount, object);
+    const uintptr_t handle = HandleValue(madeHandle);
+    found->mounts.push_back(handle);
     filelayer::MountOptions options;
     options.loadToMemory = load_to_memory != 0 ? 1 : 0;
     filelayer::PackRegistry& packs = found->registry;
@@ -161,7 +162,7 @@ int32_t duskrun_mount_pack(duskrun_registry* registry, const char* pack_path, co
       return DUSKRUN_ERROR_MOUNT_BASE + packs.mountError;
     }
     made->pack = packs.mountedPacks.tail->item;
-    if (mount) *mount = reinterpret_cast<duskrun_mount*>(handle);
+    if (mount) *mount = madeHandle;
     return DUSKRUN_OK;
   });
 }

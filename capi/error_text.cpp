@@ -9,7 +9,7 @@ namespace duskrun {
 const char* ErrorText(int32_t code) {
   switch (code) {
     case DUSKRUN_ERROR_BAD_HANDLE:
-      return "the handle is null, closed or was never made";
+      return "the handle is null, closed, stale, of another kind or was never made";
     case DUSKRUN_ERROR_BAD_ARGUMENT:
       return "a pointer the call needs is null";
     case DUSKRUN_ERROR_FILES_OPEN:

@@ -134,6 +134,34 @@ TEST(MountTest, UnreadablePackFileIsRefused) {
   EXPECT_EQ(registry.mountError, kMountCannotOpen);
 }
 
+// A pack file its host opened (for a path the File layer's names cannot
+// spell) mounts as from its path, read on demand or loaded; no stream is refused.
+TEST(MountTest, PackStreamMountsAsItsFileDoes) {
+  test::SettingsGuard guard;
+  test::TempDirectory directory;
+  test::WriteFileBytes(directory.Path("sample.pak"), MountSamplePack());
+  PackRegistry registry;
+  fileLayerSettings.packRegistry = &registry;
+  for (const int32_t loadToMemory : {0, 1}) {
+    MountOptions options;
+    options.loadToMemory = loadToMemory;
+    ASSERT_EQ(
+        MountPackStream(registry, std::fopen(directory.Path("sample.pak").c_str(), "rb"), "data", options),
+        1);
+    CZFile file;
+    ASSERT_EQ(file.Open("data/maps/level1.map", kModeRead), 1) << loadToMemory;
+    uint8_t bytes[2] = {};
+    ASSERT_EQ(file.Read(bytes, 2), 1);
+    EXPECT_EQ(bytes[0], 5);
+    EXPECT_EQ(bytes[1], 6);
+    file.Close();
+    EXPECT_EQ(registry.mountedPacks.At(0)->packFile.memory != nullptr, loadToMemory == 1);
+    UnmountAll(registry);
+  }
+  EXPECT_EQ(MountPackStream(registry, nullptr, "data"), 0);
+  EXPECT_EQ(registry.mountError, kMountCannotOpen);
+}
+
 TEST(MountTest, PreloadTableHoldsTheChosenEntries) {
   PackRegistry registry;
   ASSERT_EQ(
