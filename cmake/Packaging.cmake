@@ -3,7 +3,8 @@
 #                 README.txt (the player texts get CRLF line endings here, whatever the checkout has)
 #   win64 preset: Duskrun2-modtools-win64.zip: pakforge.exe, pakmill.exe, README.txt (CRLF)
 #                 DuskrunEngine-<version>-SDK-win64.zip (cpack --config CPackSDKConfig.cmake): the engine SDK,
-#                 the install component "sdk" of cmake/Install.cmake
+#                 the install component "sdk" of cmake/Install.cmake; its duskrun.dll stripped (install
+#                 strips executables and DLLs only: the static and import libraries keep their symbols)
 if(NOT WIN32)
   return()
 endif()
@@ -42,7 +43,7 @@ if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
        "set(CPACK_PACKAGE_NAME DuskrunEngine)\n"
        "set(CPACK_PACKAGE_FILE_NAME ${sdk_package_name})\n"
        "set(CPACK_INSTALL_CMAKE_PROJECTS \"${PROJECT_BINARY_DIR};${PROJECT_NAME};sdk;/\")\n"
-       "set(CPACK_STRIP_FILES OFF)\n"
+       "set(CPACK_STRIP_FILES ON)\n"
        "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)\n")
 endif()
 

@@ -4,8 +4,9 @@
 # guide into a new folder (blocks of one name joined in order), builds it with
 # CMake's find_package and (natively) with the guide's pkg-config commands,
 # and runs the programs on a small pack. A cross build (win64) builds with its
-# toolchain and runs the programs under wine. A C, C++ or CMake block without
-# a file name fails the check: the guide shows only code that is built.
+# toolchain and runs the programs under wine. A C, C++, CMake or Python block
+# without a file name fails the check: the guide shows only code that is built.
+# Natively the Python blocks run with the SDK's package used in place.
 # The host's include path also holds folders base/ and renderer/ of its own
 # whose headers fail to compile: the engine's headers must not reach them.
 #   scripts/check-embedding-guide.sh <build-dir>
@@ -99,6 +100,21 @@ for dir in "${builds[@]}"; do
     grep -q '^renderer: [0-9]* device descriptions$' <<<"$output" || { echo "list_devices did not run"; exit 1; }
   fi
 done
+
+# The guide's Python, natively: the SDK's package used in place finds the SDK's
+# library by itself and walks the SDK's sample pack.
+if [[ -z $toolchain ]]; then
+  echo "== python"
+  output=$(cd "$work/guide" && env -u DUSKRUN_LIBRARY PYTHONPATH="$work/sdk/share/duskrun/python" \
+    python3 walk_pack.py "$work/sdk/share/duskrun/sample.pak" "$work/sdk/share/duskrun/sample-names.txt")
+  printf '%s\n' "$output"
+  expect "$output" "3 names, 7 entries"
+  expect "$output" "8480D21D: 4 bytes: b'\\x01\\x02\\x03\\x04'"
+  expect "$output" "text/hello.txt: 28 bytes: b'Hello from insid'"
+  expect "$output" "text/long.txt: 6240 bytes: b'Line 001 of a te'"
+  expect "$output" "text/texte_été.txt: 8 bytes: b'accents\\n'"
+  expect "$output" "data/missing.txt: error 2002 (not found in the mounted packs or on disk)"
+fi
 
 # The SDK's three version records agree.
 version=$(sed -n 's/^#define DUSKRUN_VERSION_STRING "\(.*\)"$/\1/p' "$work/sdk/include/duskrun/version.h")

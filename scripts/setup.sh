@@ -28,6 +28,8 @@ packages=(
   locales  # the wine tests' languages, each with its real ANSI code page
   clang-tidy-14 cppcheck valgrind
   pkg-config python3  # the SDK guide builds with pkg-config; the C library is tried from Python
+  python3-venv  # the Python package is pip-installed from the SDK into a new environment
+  llvm-14  # llvm-dlltool: the SDK check makes an MSVC-format import library from duskrun.def
 )
 
 # The native preset: compilers, GoogleTest, LZO and stb_image (the sample game's

@@ -2,6 +2,7 @@
 // and asking about names, UTF-8 names and the texts of the error codes.
 #pragma once
 
+#include <duskrun/cxx_standard.h>
 #include <duskrun/filelayer/cz_file.h>
 #include <duskrun/filelayer/file_error_text.h>
 #include <duskrun/filelayer/file_settings.h>

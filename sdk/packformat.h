@@ -2,6 +2,7 @@
 // the tree walk and its index, LZO1X, the Windows-1252 names.
 #pragma once
 
+#include <duskrun/cxx_standard.h>
 #include <duskrun/packformat/checksums.h>
 #include <duskrun/packformat/lzo_codec.h>
 #include <duskrun/packformat/name_encoding.h>

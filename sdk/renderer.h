@@ -2,6 +2,7 @@
 // the texts of the renderer's codes; on Windows also the host window helper.
 #pragma once
 
+#include <duskrun/cxx_standard.h>
 #include <duskrun/renderer/d3d8/d3d8_renderer.h>
 #include <duskrun/renderer/d3d8/device_resource.h>
 #include <duskrun/renderer/image/cz_image.h>
