@@ -32,3 +32,8 @@ if(DUSKRUN_CCACHE AND DUSKRUN_CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${duskrun_ccache_launcher})
   message(STATUS "Compiler cache: ${duskrun_ccache_dir}")
 endif()
+
+# Debug information names the compile's folder; written relative to the source
+# root, an object from the cache does not point into the clone that first made
+# it, and the flag reads the same in every clone once ccache rewrites its path.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.>")

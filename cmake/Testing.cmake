@@ -11,16 +11,44 @@ set(DUSKRUN_GAME_PACKAGE_DIR ${PROJECT_BINARY_DIR}/game-package)
 # so clang-tidy and cppcheck still see every test file as it stands.
 option(DUSKRUN_UNITY_TESTS "Compile each test executable as one translation unit" OFF)
 
+# The one translation unit of a test executable: a file in the build folder
+# that includes each of the project's sources by its path from the source root
+# (found through the root on the include path). CMake's own unity files include
+# by absolute path, which puts the clone's path into every __FILE__ of the
+# tests' assertions, so a clone at another path missed the compiler cache for
+# every test executable. Sources outside the tree (generated ones) and C
+# sources are compiled on their own, as before.
+function(duskrun_unity_sources name sources out)
+  set(included "")
+  set(separate "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+    if(path MATCHES "\\.(cpp|cc|cxx)$" AND NOT relative MATCHES "^\\.\\./")
+      string(APPEND included "#include \"${relative}\"\n")
+    else()
+      list(APPEND separate "${source}")
+    endif()
+  endforeach()
+  set(unity "${CMAKE_CURRENT_BINARY_DIR}/${name}_unity.cpp")
+  # Written only when its text changes, so a new configure rebuilds nothing.
+  file(CONFIGURE OUTPUT "${unity}" CONTENT "${included}" @ONLY)
+  set(${out} "${unity};${separate}" PARENT_SCOPE)
+endfunction()
+
 # duskrun_add_gtest(<name> SOURCES ... LIBS ... [TEST_PREFIX prefix.])
 # Natively every test case becomes its own CTest entry; under wine one entry per
 # executable, because each wine start costs seconds.
 function(duskrun_add_gtest name)
   cmake_parse_arguments(ARG "" "TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   if(DUSKRUN_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    duskrun_unity_sources(${name} "${ARG_SOURCES}" sources)
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
   endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
   else()
