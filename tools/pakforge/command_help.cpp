@@ -30,7 +30,10 @@ const CommandHelp kHelps[] = {
      "  <pattern>                    names (*, ?, ** across folders) or #numbers to extract\n"
      "  --names <tree>|<names-file>  write files by these names; without it, by the names the pack\n"
      "                               gives back by itself; the others go to unnamed/\n"
-     "  --force                      overwrite files that exist\n",
+     "                               (patterns match given names and names found in the pack's\n"
+     "                               files, never a guess)\n"
+     "  --force                      overwrite files that exist\n"
+     "  --no-check                   write files whose bytes do not match their data sum too\n",
      "pakforge extract scene.pak out --names names.txt\npakforge extract art.pak out textures/*.tga"},
     {"replace", PAKFORGE_EDIT_OPTIONS, "pakforge replace scene.pak data/scene.txt my-scene.txt"},
     {"add",
@@ -46,13 +49,14 @@ const CommandHelp kHelps[] = {
     {"remove",
      "  <name|pattern>               names, patterns (*, ?, **) or #numbers of the entries to remove\n"
      "  -r                           remove a chosen folder with everything below it\n"
-     "  --names <tree>|<names-file>  names for patterns to match (else the pack's own are "
-     "tried)\n" PAKFORGE_EDIT_OPTIONS,
+     "  --names <tree>|<names-file>  names for patterns to match (else the names found in the pack's\n"
+     "                               own files; never a guess)\n" PAKFORGE_EDIT_OPTIONS,
      "pakforge remove scene.pak data/extra.txt\npakforge remove scene.pak -r data"},
     {"compact", PAKFORGE_EDIT_OPTIONS, "pakforge compact scene.pak"},
     {"cat",
      "  <name>                       a name, a pattern (*, ?, ** across folders) or #number\n"
-     "  --names <tree>|<names-file>  names for patterns to match (plain names need none)\n",
+     "  --names <tree>|<names-file>  names for patterns to match (plain names need none)\n"
+     "  --no-check                   write files whose bytes do not match their data sum too\n",
      "pakforge cat scene.pak data/scene.txt > scene.txt\npakforge cat scene.pak '#2'"},
     {"diff",
      "  <tree>|<names-file>  names to show beside the entry numbers\n"
