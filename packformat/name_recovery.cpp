@@ -113,6 +113,9 @@ bool LooksLikeName(std::string_view name) {
 // Whether the last component of a token looks like a file name with an
 // extension of game data, and every component like a name.
 bool LooksLikeFileName(std::string_view token) {
+  // The extension first: most tokens of random bytes end in none of them.
+  const size_t dot = token.rfind('.');
+  if (dot == std::string_view::npos || token.size() - dot > 4 || token.size() - dot < 2) return false;
   bool shaped = true;
   std::string_view last;
   ForEachComponent(token, [&](std::string_view component) {
@@ -120,19 +123,37 @@ bool LooksLikeFileName(std::string_view token) {
     shaped = shaped && LooksLikeName(component);
     last = component;
   });
-  const size_t dot = last.rfind('.');
-  if (!shaped || dot == std::string_view::npos || dot == 0) return false;
-  const std::string extension = LowerAscii(last.substr(dot + 1));
+  const size_t lastDot = last.rfind('.');
+  if (!shaped || lastDot == std::string_view::npos || lastDot == 0) return false;
+  const std::string extension = LowerAscii(last.substr(lastDot + 1));
   return std::find(kDataExtensions.begin(), kDataExtensions.end(), extension) != kDataExtensions.end();
 }
 
-// Text: at least 95 % of the bytes printable or tab, CR, LF, FF. Random bytes
-// (compressed or encrypted media) are about 75 % printable.
+// Text: at least 95 % of the first kTextSample bytes printable or tab, CR, LF,
+// FF. Random bytes (compressed or encrypted media) are about 75 % printable.
+constexpr size_t kTextSample = size_t{64} << 10;
 bool LooksLikeText(std::span<const uint8_t> bytes) {
-  const size_t printable = static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), [](uint8_t byte) {
-    return IsPrintable(byte) || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
-  }));
-  return !bytes.empty() && printable * 20 >= bytes.size() * 19;
+  const std::span<const uint8_t> sample = bytes.first(std::min(bytes.size(), kTextSample));
+  const size_t allowed = sample.size() / 20;
+  size_t other = 0;
+  for (const uint8_t byte : sample) {
+    if (IsPrintable(byte) || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f') continue;
+    if (++other > allowed) return false;
+  }
+  return !sample.empty();
+}
+
+// The Windows-1252 byte of a UTF-16 code unit: a unit whose high byte is 0
+// is its low byte; only the few above 0xFF that Windows-1252 holds (the euro
+// sign, curly quotes, dashes) are asked of the encoding.
+bool Windows1252ByteOfUnit(uint8_t low, uint8_t high, char& byte) {
+  if (high == 0) {
+    if (low >= 0x80 && low < 0xA0) return false;
+    byte = static_cast<char>(low);
+    return true;
+  }
+  if (high != 0x01 && high != 0x02 && high != 0x20 && high != 0x21) return false;
+  return Windows1252ByteOf(low | (char32_t{high} << 8), byte);
 }
 
 // The probability that a Poisson count of mean expected reaches count.
@@ -358,9 +379,9 @@ void NameCandidates::AddUtf16TextFrom(std::span<const uint8_t> bytes, NameSource
   std::string text;
   for (size_t alignment = 0; alignment < 2; ++alignment) {
     for (size_t at = alignment; at + 1 < bytes.size(); at += 2) {
-      const char32_t unit = bytes[at] | (char32_t{bytes[at + 1]} << 8);
       char byte = 0;
-      if (unit >= 0x20 && unit != 0x7F && Windows1252ByteOf(unit, byte) && !SeparatesTokens(byte)) {
+      if (Windows1252ByteOfUnit(bytes[at], bytes[at + 1], byte) &&
+          !SeparatesTokens(static_cast<uint8_t>(byte))) {
         text += byte;
         continue;
       }
