@@ -155,6 +155,32 @@ def cases(pakforge, work):
     differ = sorted(p for p, data in tree_files(again).items() if truth.get(p) != data)
     check(differ == sorted(changes), f"exactly the edited entries changed: {differ}")
 
+    # Without names, extract writes unnamed/<number>.<kind>: an edited one goes
+    # back to its entry, the system's junk stays out, and numbered agrees.
+    shutil.copyfile(pack, edited)
+    plain = os.path.join(work, "plain")
+    run(pakforge, "extract", edited, plain)
+    unnamed = sorted(p for p in tree_files(plain) if p.startswith("unnamed/"))
+    target = unnamed[len(unnamed) // 2]
+    write(plain, target, b"edited without its name")
+    for junk in ("Thumbs.db", "textures/desktop.ini", "maps/.DS_Store", "scene.txt~"):
+        write(plain, junk, b"junk")
+    status, out, err = run(pakforge, "numbered", edited, plain, os.path.join(work, "numbered"))
+    number = target.split("/")[1].split(".")[0]
+    made = sorted(os.listdir(os.path.join(work, "numbered"))) if status == 0 else []
+    check(made == sorted(["README.txt", number + ".dat"]),
+          "numbered maps the edited unnamed file to its entry: " + out + err)
+    status, out, err = run(pakforge, "update", edited, plain)
+    check(status == 0 and "1 changed, 0 added, 0 removed" in out, "update maps unnamed/ back, skips junk: " + out + err)
+    status, out, _ = run(pakforge, "cat", edited, "#" + number)
+    check(out == "edited without its name", "the unnamed entry holds the edit")
+
+    # update --newer after a replace keeps the replace.
+    run(pakforge, "replace", edited, "scene.txt", os.path.join(work, "tree", "config", "opt0.ini"))
+    status, out, _ = run(pakforge, "update", edited, plain, "--newer")
+    _, scene, _ = run(pakforge, "cat", edited, "scene.txt")
+    check(status == 0 and scene == truth["config/opt0.ini"].decode(), "update --newer keeps the replace: " + out)
+
     # A damaged entry: extract and cat name it, write the rest, and fail.
     damaged = os.path.join(work, "damaged.pak")
     shutil.copyfile(pack, damaged)
