@@ -213,8 +213,8 @@ NameEvidence EvidenceOf(NameSource source) {
 
 const char* NameSourceText(NameSource source) {
   static constexpr std::array<const char*, kNameSourceCount> kTexts = {
-      "found in the pack's other files", "found in the files given", "found in the pack's text files",
-      "derived (patterns, numbered siblings, common names)", "given"};
+      "derived (patterns, numbered siblings, common names)", "found in the pack's other files",
+      "found in the files given", "found in the pack's text files", "given"};
   return kTexts[static_cast<size_t>(source)];
 }
 

@@ -40,10 +40,10 @@ namespace packformat {
 // Where a candidate came from; the order is the order of trust when two
 // sources name one CRC.
 enum class NameSource : uint8_t {
+  kDerived,   // a printf pattern's names, a numbered name's siblings, a common name
   kPackData,  // a token shaped like a file name in the bytes of a file that is not text
   kFiles,     // a word in the files given besides the pack (the game's program, notes)
   kPackText,  // a word in a text file of the pack
-  kDerived,   // a printf pattern's names, a numbered name's siblings, a common name
   kGiven,     // a component of a path given (a tree, a names file, a name on the command line)
 };
 inline constexpr size_t kNameSourceCount = 5;

@@ -5,6 +5,7 @@
 // with --names, or else the ones found in the pack's own files, never a name
 // that chance or derivation gave (known_names.h). Every pattern must choose
 // something, or nothing is written.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -72,6 +73,14 @@ int RunRemove(const Invocation& invocation) {
       return false;
     }
     const std::vector<std::string>& names = known.paths;
+    // A pattern matched what is known; say what it could not see.
+    const bool wildcard = std::any_of(patterns.begin(), patterns.end(),
+                                      [](const EntryPattern& p) { return !p.IsLiteral() && !p.IsNumber(); });
+    if (const size_t unnamed = CountUnmatchable(known); wildcard && unnamed != 0) {
+      std::fprintf(stderr,
+                   "pakforge: note: %zu entries have no known name: no pattern chose them, none is removed\n",
+                   unnamed);
+    }
     uint32_t folder = 0;
     if (!invocation.Has("-r") && ChosenFolderWithoutParent(plan.entries, choice.chosen, folder)) {
       planError = Shown(folder, names) + " is a folder: give -r to remove it with everything below it";
