@@ -1,7 +1,10 @@
 #include "packformat/extract_path.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 
 #include "packformat/checksums.h"
@@ -76,6 +79,27 @@ std::string UnnamedPath(uint32_t entryIndex, std::string_view extension) {
   char stem[16];
   std::snprintf(stem, sizeof stem, "%08" PRIx32, entryIndex);
   return "unnamed/" + std::string(stem) + "." + std::string(extension);
+}
+
+bool ParseUnnamedPath(std::string_view path, uint32_t& entryIndex) {
+  constexpr size_t kDigits = 8;
+  const size_t stem = kUnnamedFolder.size() + 1;
+  if (path.size() < stem + kDigits + 2 || path.size() > stem + kDigits + 5) return false;
+  for (size_t i = 0; i < kUnnamedFolder.size(); ++i) {
+    if (LowerAsciiLetter(path[i]) != kUnnamedFolder[i]) return false;
+  }
+  if ((path[stem - 1] != '/' && path[stem - 1] != '\\') || path[stem + kDigits] != '.') return false;
+  const auto isAlnum = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  if (!std::all_of(path.begin() + static_cast<std::ptrdiff_t>(stem + kDigits + 1), path.end(), isAlnum))
+    return false;
+  uint32_t value = 0;
+  const char* first = path.data() + stem;
+  const auto [end, status] = std::from_chars(first, first + kDigits, value, 16);
+  if (status != std::errc{} || end != first + kDigits) return false;
+  entryIndex = value;
+  return true;
 }
 
 }  // namespace packformat

@@ -24,4 +24,12 @@ bool CheckExtractPath(std::string_view path, std::string& reason);
 // extension of the entry's contents.
 std::string UnnamedPath(uint32_t entryIndex, std::string_view extension);
 
+// The folder UnnamedPath writes below ("unnamed").
+inline constexpr std::string_view kUnnamedFolder = "unnamed";
+
+// The entry index of a path as UnnamedPath spells it: "unnamed/", eight hex
+// digits, '.', and an extension of one to four letters or digits (A-Z in any
+// case, '\' or '/'); false for any other path.
+bool ParseUnnamedPath(std::string_view path, uint32_t& entryIndex);
+
 }  // namespace packformat

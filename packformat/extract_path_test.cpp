@@ -62,5 +62,31 @@ TEST(UnnamedPathTest, PakmillsNumberWithTheSniffedExtension) {
   EXPECT_EQ(UnnamedPath(0xFFFFFFFFu, "dat"), "unnamed/ffffffff.dat");
 }
 
+// What extract writes for an unnamed entry reads back as its number, and
+// nothing else does.
+TEST(UnnamedPathTest, ReadsBackAsTheEntryNumber) {
+  struct UnnamedCase {
+    std::string path;
+    bool parsed;
+    uint32_t index;
+  };
+  const UnnamedCase cases[] = {
+      {UnnamedPath(0x1a, "dds"), true, 0x1a}, {UnnamedPath(0xFFFFFFFFu, "dat"), true, 0xFFFFFFFFu},
+      {"UNNAMED\\0000001A.TXT", true, 0x1a},  {"unnamed/0000001a.wave", true, 0x1a},
+      {"unnamed/0000001a", false, 0},         {"unnamed/0000001a.", false, 0},
+      {"unnamed/0000001a.waves", false, 0},   {"unnamed/1a.dat", false, 0},
+      {"unnamed/0000001g.dat", false, 0},     {"unnamed/+000001a.dat", false, 0},
+      {"unnamed/0000001a.d-t", false, 0},     {"data/unnamed/0000001a.dat", false, 0},
+      {"unnamedx0000001a.dat", false, 0},
+  };
+  for (const UnnamedCase& c : cases) {
+    uint32_t index = 0;
+    EXPECT_EQ(ParseUnnamedPath(c.path, index), c.parsed) << c.path;
+    if (c.parsed) {
+      EXPECT_EQ(index, c.index) << c.path;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace packformat

@@ -84,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NameCandidates candidates(entries);
   candidates.AddTextFrom(text);
   candidates.AddUtf16TextFrom(text);
+  candidates.AddStringsFromData(text);
   AddCandidatesFromPack(pack, entries, candidates, size_t{1} << 20);
   candidates.AddSiblingsOfNumberedNames();
   CheckRecovered(entries, RecoverNames(entries, candidates));
@@ -92,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t start = 0; start <= names.size();) {
     const size_t end = std::min(names.find('\n', start), names.size());
     CheckExtractName(names.substr(start, end - start));
+    uint32_t index = 0;
+    ParseUnnamedPath(names.substr(start, end - start), index);
     start = end + 1;
   }
   return 0;

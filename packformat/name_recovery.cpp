@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 
@@ -18,6 +19,12 @@ namespace {
 constexpr std::array<std::string_view, 16> kExtensions = {".txt", ".tga", ".bmp", ".dds", ".png", ".jpg",
                                                           ".wav", ".ogg", ".mp3", ".map", ".dat", ".ini",
                                                           ".cfg", ".fnt", ".x",   ".bin"};
+
+// Extensions a file name in bytes that are not text must end in: those of
+// game data and of what ships beside it.
+constexpr std::array<std::string_view, 28> kDataExtensions = {
+    "txt", "tga", "bmp", "dds", "png", "jpg", "wav", "ogg", "mp3", "map", "dat", "ini", "cfg", "fnt",
+    "x",   "bin", "avi", "bik", "xml", "lua", "psd", "pcx", "tif", "ico", "cur", "ani", "wma", "raw"};
 
 // Folder names and stems common in game data, tried when nothing in the pack
 // names them.
@@ -103,6 +110,68 @@ bool LooksLikeName(std::string_view name) {
   });
 }
 
+// Whether the last component of a token looks like a file name with an
+// extension of game data, and every component like a name.
+bool LooksLikeFileName(std::string_view token) {
+  // The extension first: most tokens of random bytes end in none of them.
+  const size_t dot = token.rfind('.');
+  if (dot == std::string_view::npos || token.size() - dot > 4 || token.size() - dot < 2) return false;
+  bool shaped = true;
+  std::string_view last;
+  ForEachComponent(token, [&](std::string_view component) {
+    if (component.empty()) return;
+    shaped = shaped && LooksLikeName(component);
+    last = component;
+  });
+  const size_t lastDot = last.rfind('.');
+  if (!shaped || lastDot == std::string_view::npos || lastDot == 0) return false;
+  const std::string extension = LowerAscii(last.substr(lastDot + 1));
+  return std::find(kDataExtensions.begin(), kDataExtensions.end(), extension) != kDataExtensions.end();
+}
+
+// Text: at least 95 % of the first kTextSample bytes printable or tab, CR, LF,
+// FF. Random bytes (compressed or encrypted media) are about 75 % printable.
+constexpr size_t kTextSample = size_t{64} << 10;
+bool LooksLikeText(std::span<const uint8_t> bytes) {
+  const std::span<const uint8_t> sample = bytes.first(std::min(bytes.size(), kTextSample));
+  const size_t allowed = sample.size() / 20;
+  size_t other = 0;
+  for (const uint8_t byte : sample) {
+    if (IsPrintable(byte) || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f') continue;
+    if (++other > allowed) return false;
+  }
+  return !sample.empty();
+}
+
+// The Windows-1252 byte of a UTF-16 code unit: a unit whose high byte is 0
+// is its low byte; only the few above 0xFF that Windows-1252 holds (the euro
+// sign, curly quotes, dashes) are asked of the encoding.
+bool Windows1252ByteOfUnit(uint8_t low, uint8_t high, char& byte) {
+  if (high == 0) {
+    if (low >= 0x80 && low < 0xA0) return false;
+    byte = static_cast<char>(low);
+    return true;
+  }
+  if (high != 0x01 && high != 0x02 && high != 0x20 && high != 0x21) return false;
+  return Windows1252ByteOf(low | (char32_t{high} << 8), byte);
+}
+
+// The probability that a Poisson count of mean expected reaches count.
+double ChanceOfAtLeast(size_t count, double expected) {
+  if (count == 0) return 1.0;
+  if (expected <= 0.0) return 0.0;
+  double sum = 0.0;
+  for (size_t k = count; k < count + 1000; ++k) {
+    const double term = std::exp(-expected + static_cast<double>(k) * std::log(expected) -
+                                 std::lgamma(static_cast<double>(k) + 1.0));
+    sum += term;
+    if (term < sum * 1e-12 && static_cast<double>(k) > expected) break;
+  }
+  return std::min(sum, 1.0);
+}
+
+constexpr double kCrcValues = 4294967296.0;
+
 // How many digits stem ends in.
 size_t TrailingDigits(std::string_view stem) {
   size_t digits = 0;
@@ -131,29 +200,50 @@ NameCandidates::NameCandidates(std::span<const PackEntry> entries) {
   }
 }
 
+NameEvidence EvidenceOf(NameSource source) {
+  switch (source) {
+    case NameSource::kGiven:
+      return NameEvidence::kGiven;
+    case NameSource::kDerived:
+      return NameEvidence::kDerived;
+    default:
+      return NameEvidence::kFound;
+  }
+}
+
+const char* NameSourceText(NameSource source) {
+  static constexpr std::array<const char*, kNameSourceCount> kTexts = {
+      "derived (patterns, numbered siblings, common names)", "found in the pack's other files",
+      "found in the files given", "found in the pack's text files", "given"};
+  return kTexts[static_cast<size_t>(source)];
+}
+
 void NameCandidates::AddComponent(std::string_view component) {
   while (!component.empty() && (component.back() == '.' || component.back() == ' '))
     component.remove_suffix(1);
   if (component.empty() || component == "." || component == "..") return;
-  const uint32_t crc = NameCrc(component);
-  if (wanted_.Contains(crc)) Offer(crc, component);
+  Try(NameCrc(component), component);
   if (!HasAccentedCapital(component)) return;
   std::string lowered(component);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerWindows1252);
-  const uint32_t loweredCrc = NameCrc(lowered);
-  if (wanted_.Contains(loweredCrc)) Offer(loweredCrc, lowered);
+  Try(NameCrc(lowered), lowered);
+}
+
+void NameCandidates::Try(uint32_t crc, std::string_view name) {
+  tested_[static_cast<size_t>(source_)] += static_cast<double>(wanted_.size());
+  if (wanted_.Contains(crc)) Offer(crc, name);
 }
 
 void NameCandidates::Offer(uint32_t crc, std::string_view name) {
-  // Words found in bytes rank by how much they look like names: binary data
-  // gives many short words, and some have a pack's CRC by chance.
-  const Rank rank = rank_ == Rank::kFound && !LooksLikeName(name) ? Rank::kChance : rank_;
-  const auto [found, added] = byCrc_.try_emplace(crc, Candidate{std::string(name), rank});
-  if (!added && rank > found->second.rank) found->second = {std::string(name), rank};
+  Candidate& candidate = byCrc_[crc];
+  const auto source = static_cast<size_t>(source_);
+  if ((candidate.offeredBy >> source & 1) != 0) return;
+  candidate.names[source] = std::string(name);
+  candidate.offeredBy = static_cast<uint8_t>(candidate.offeredBy | 1u << source);
 }
 
 void NameCandidates::AddPath(std::string_view path) {
-  const RankScope given(*this, Rank::kGiven);
+  const SourceScope given(*this, NameSource::kGiven);
   ForEachComponent(path, [this](std::string_view component) { AddComponent(component); });
 }
 
@@ -169,7 +259,9 @@ void NameCandidates::AddWithExtensions(std::string_view stem) {
   // Only a stem whose CRC some wanted name has before an extension is
   // tried with each.
   for (const std::string_view spelling : {stem, std::string_view(lowered)}) {
-    if (spelling.empty() || !wantedStems_.Contains(NameCrc(spelling))) continue;
+    if (spelling.empty()) continue;
+    tested_[static_cast<size_t>(source_)] += static_cast<double>(wantedStems_.size());
+    if (!wantedStems_.Contains(NameCrc(spelling))) continue;
     for (const std::string_view extension : kExtensions) AddComponent(Joined(spelling, extension));
   }
 }
@@ -233,7 +325,7 @@ bool NameCandidates::AddPatternNames(std::string_view component) {
   size_t count = kMaxPatternNames;
   if (format.zeroPadded && format.width < std::size(kPowersOfTen) && !format.hex)
     count = std::min(count, kPowersOfTen[format.width]);
-  const RankScope derived(*this, Rank::kDerived);
+  const SourceScope derived(*this, NameSource::kDerived);
   std::string name;
   for (size_t value = 0; value < count; ++value) {
     name = prefix;
@@ -245,51 +337,78 @@ bool NameCandidates::AddPatternNames(std::string_view component) {
   return true;
 }
 
-void NameCandidates::AddTextFrom(std::span<const uint8_t> bytes) {
-  const RankScope found(*this, Rank::kFound);
+void NameCandidates::ScanText(std::span<const uint8_t> bytes, void (NameCandidates::*add)(std::string_view)) {
   size_t start = 0;
   for (size_t i = 0; i <= bytes.size(); ++i) {
     if (i < bytes.size() && !SeparatesTokens(bytes[i])) continue;
     if (i - start >= kShortestRun) {
-      AddToken(std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, i - start));
+      (this->*add)(std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, i - start));
     }
     start = i + 1;
   }
 }
 
-void NameCandidates::AddUtf16TextFrom(std::span<const uint8_t> bytes) {
-  const RankScope found(*this, Rank::kFound);
+void NameCandidates::AddTextFrom(std::span<const uint8_t> bytes, NameSource source) {
+  const SourceScope scope(*this, source);
+  ScanText(bytes, &NameCandidates::AddToken);
+}
+
+void NameCandidates::AddDataToken(std::string_view token) {
+  if (!LooksLikeFileName(token)) return;
+  ForEachComponent(token, [this](std::string_view component) { AddComponent(component); });
+}
+
+void NameCandidates::AddStringsFromData(std::span<const uint8_t> bytes, NameSource source) {
+  const SourceScope scope(*this, source);
+  ScanText(bytes, &NameCandidates::AddDataToken);
+  AddUtf16TextFrom(bytes, source, kShortestDataUtf16Run);
+}
+
+void NameCandidates::AddBytes(std::span<const uint8_t> bytes, NameSource textSource, NameSource dataSource) {
+  if (LooksLikeText(bytes)) {
+    AddTextFrom(bytes, textSource);
+  } else {
+    AddStringsFromData(bytes, dataSource);
+  }
+}
+
+void NameCandidates::AddUtf16TextFrom(std::span<const uint8_t> bytes, NameSource source, size_t shortestRun) {
+  const SourceScope scope(*this, source);
+  shortestRun = std::max(shortestRun, kShortestRun);
   // Strings may start at even or odd offsets; each alignment is read apart.
   std::string text;
   for (size_t alignment = 0; alignment < 2; ++alignment) {
     for (size_t at = alignment; at + 1 < bytes.size(); at += 2) {
-      const char32_t unit = bytes[at] | (char32_t{bytes[at + 1]} << 8);
       char byte = 0;
-      if (unit >= 0x20 && unit != 0x7F && Windows1252ByteOf(unit, byte) && !SeparatesTokens(byte)) {
+      if (Windows1252ByteOfUnit(bytes[at], bytes[at + 1], byte) &&
+          !SeparatesTokens(static_cast<uint8_t>(byte))) {
         text += byte;
         continue;
       }
-      if (text.size() >= kShortestRun) AddToken(text);
+      if (text.size() >= shortestRun) AddToken(text);
       text.clear();
     }
-    if (text.size() >= kShortestRun) AddToken(text);
+    if (text.size() >= shortestRun) AddToken(text);
     text.clear();
   }
 }
 
 void NameCandidates::AddCommonNames() {
-  const RankScope derived(*this, Rank::kDerived);
+  const SourceScope derived(*this, NameSource::kDerived);
   for (const std::string_view name : kCommonNames) AddWithExtensions(name);
 }
 
 void NameCandidates::AddSiblingsOfNumberedNames() {
-  const RankScope derived(*this, Rank::kDerived);
+  const SourceTallies tallies = Tallies();
   std::vector<std::string> numbered;
   for (const auto& [crc, candidate] : byCrc_) {
-    const std::string& name = candidate.name;
-    const size_t digits = TrailingDigits(name.substr(0, name.find('.')));
-    if (digits != 0 && digits <= kMaxSiblingDigits) numbered.push_back(name);
+    NameSource source = NameSource::kGiven;
+    const std::string* name = Find(crc, tallies, source);
+    if (name == nullptr) continue;
+    const size_t digits = TrailingDigits(name->substr(0, name->find('.')));
+    if (digits != 0 && digits <= kMaxSiblingDigits) numbered.push_back(*name);
   }
+  const SourceScope derived(*this, NameSource::kDerived);
   for (const std::string& name : numbered) {
     const size_t stemEnd = std::min(name.find('.'), name.size());
     const NumberFormat format{TrailingDigits(name.substr(0, stemEnd)), true, false};
@@ -299,14 +418,46 @@ void NameCandidates::AddSiblingsOfNumberedNames() {
   }
 }
 
-const std::string* NameCandidates::Find(uint32_t crc) const {
-  const auto found = byCrc_.find(crc);
-  return found == byCrc_.end() ? nullptr : &found->second.name;
+SourceTallies NameCandidates::Tallies() const {
+  SourceTallies tallies;
+  for (const auto& [crc, candidate] : byCrc_) {
+    for (size_t source = 0; source < kNameSourceCount; ++source)
+      tallies[source].names += candidate.offeredBy >> source & 1;
+  }
+  for (size_t source = 0; source < kNameSourceCount; ++source) {
+    SourceTally& tally = tallies[source];
+    tally.expectedFalse = tested_[source] / kCrcValues;
+    tally.trusted = static_cast<NameSource>(source) == NameSource::kGiven || tally.names == 0 ||
+                    ChanceOfAtLeast(tally.names, tally.expectedFalse) <= kChanceLevel;
+  }
+  return tallies;
 }
 
-std::vector<std::string> RecoverNames(std::span<const PackEntry> entries, const NameCandidates& candidates) {
-  std::vector<std::string> paths(entries.size());
-  if (entries.empty() || !IsDirectory(entries[0])) return paths;
+const std::string* NameCandidates::Find(uint32_t crc, const SourceTallies& tallies,
+                                        NameSource& source) const {
+  const auto found = byCrc_.find(crc);
+  if (found == byCrc_.end()) return nullptr;
+  for (size_t at = kNameSourceCount; at-- > 0;) {
+    if ((found->second.offeredBy >> at & 1) == 0 || !tallies[at].trusted) continue;
+    source = static_cast<NameSource>(at);
+    return &found->second.names[at];
+  }
+  return nullptr;
+}
+
+const std::string* NameCandidates::Find(uint32_t crc) const {
+  NameSource source = NameSource::kGiven;
+  return Find(crc, Tallies(), source);
+}
+
+RecoveredNames RecoverNamesWithEvidence(std::span<const PackEntry> entries,
+                                        const NameCandidates& candidates) {
+  RecoveredNames recovered;
+  recovered.paths.resize(entries.size());
+  recovered.evidence.assign(entries.size(), NameEvidence::kNone);
+  recovered.sources.assign(entries.size(), NameSource::kGiven);
+  recovered.tallies = candidates.Tallies();
+  if (entries.empty() || !IsDirectory(entries[0])) return recovered;
   std::vector<bool> visited(entries.size(), false);
   std::deque<uint32_t> directories{0};
   visited[0] = true;
@@ -318,14 +469,23 @@ std::vector<std::string> RecoverNames(std::span<const PackEntry> entries, const 
     if (end > entries.size()) continue;
     for (uint64_t child = directory.firstChild; child < end; ++child) {
       if (visited[child]) continue;
-      const std::string* name = candidates.Find(entries[child].nameCrc);
+      NameSource source = NameSource::kGiven;
+      const std::string* name = candidates.Find(entries[child].nameCrc, recovered.tallies, source);
       if (name == nullptr) continue;
       visited[child] = true;
-      paths[child] = parent == 0 ? *name : paths[parent] + '/' + *name;
+      recovered.paths[child] = parent == 0 ? *name : recovered.paths[parent] + '/' + *name;
+      recovered.sources[child] = source;
+      // A name is as good as the weakest of its components.
+      recovered.evidence[child] =
+          parent == 0 ? EvidenceOf(source) : std::min(EvidenceOf(source), recovered.evidence[parent]);
       if (IsDirectory(entries[child])) directories.push_back(static_cast<uint32_t>(child));
     }
   }
-  return paths;
+  return recovered;
+}
+
+std::vector<std::string> RecoverNames(std::span<const PackEntry> entries, const NameCandidates& candidates) {
+  return RecoverNamesWithEvidence(entries, candidates).paths;
 }
 
 void AddCandidatesFromPack(std::span<const uint8_t> pack, std::span<const PackEntry> entries,
@@ -335,10 +495,8 @@ void AddCandidatesFromPack(std::span<const uint8_t> pack, std::span<const PackEn
     if (IsDirectory(entry) || !DataRangeInside(entry, BytesReadFrom(entry), pack.size())) continue;
     const std::span<const uint8_t> stored = pack.subspan(entry.dataOffset, BytesReadFrom(entry));
     if (EntryKind(entry) != kKindCompressed) {
-      const std::span<const uint8_t> bytes =
-          stored.first(std::min<size_t>(stored.size(), entry.unpackedSize));
-      candidates.AddTextFrom(bytes);
-      candidates.AddUtf16TextFrom(bytes);
+      candidates.AddBytes(stored.first(std::min<size_t>(stored.size(), entry.unpackedSize)),
+                          NameSource::kPackText, NameSource::kPackData);
       continue;
     }
     if (entry.unpackedSize > maxDecoded) continue;
@@ -346,10 +504,8 @@ void AddCandidatesFromPack(std::span<const uint8_t> pack, std::span<const PackEn
     size_t decodedLength = 0;
     Lzo1xDecompress(stored.data(), entry.storedSize, decoded.data(), decoded.size(), &decodedLength);
     // A damaged stream still gives up the words it decoded before the damage.
-    const std::span<const uint8_t> bytes =
-        std::span<const uint8_t>(decoded).first(std::min(decodedLength, decoded.size()));
-    candidates.AddTextFrom(bytes);
-    candidates.AddUtf16TextFrom(bytes);
+    candidates.AddBytes(std::span<const uint8_t>(decoded).first(std::min(decodedLength, decoded.size())),
+                        NameSource::kPackText, NameSource::kPackData);
   }
 }
 

@@ -236,5 +236,69 @@ TEST(RecoverNamesTest, NeverNamesThroughARangePastTheDirectory) {
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "sounds/wind.wav"), 1);
 }
 
+// Bytes that are not text (media, which look random) give only tokens shaped
+// like file names with an extension of game data, as written; text gives its
+// words and their stems with other extensions too.
+TEST(RecoverNamesTest, BinaryDataGivesOnlyWhatLooksLikeAFileName) {
+  struct DataCase {
+    const char* name;
+    std::string planted;  // written between random bytes
+    Paths expected;       // the entries named ("" for unnamed)
+  };
+  const DataCase cases[] = {
+      {"a path with an extension", "gfx/sky.tga", {"", "gfx", "", "gfx/sky.tga", "", ""}},
+      {"a bare word", "gfx sky sub", {"", "", "", "", "", ""}},
+      {"a stem with another extension: only the folder", "gfx/sky.png", {"", "gfx", "", "", "", ""}},
+  };
+  const std::vector<uint8_t> pack = ScenePack("", false);
+  uint32_t state = 30;
+  std::vector<uint8_t> noise(1 << 16);
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+  for (const DataCase& c : cases) {
+    std::vector<uint8_t> bytes = noise;
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), c.planted.begin(), c.planted.end());
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), noise.begin(), noise.end());
+    NameCandidates candidates(DecodeDirectory(pack));
+    candidates.AddBytes(bytes, NameSource::kPackText, NameSource::kPackData);
+    const RecoveredNames recovered = RecoverNamesWithEvidence(DecodeDirectory(pack), candidates);
+    EXPECT_EQ(recovered.paths, c.expected) << c.name;
+    if (!c.expected[3].empty()) {
+      EXPECT_EQ(recovered.evidence[3], NameEvidence::kFound) << c.name;
+    }
+    EXPECT_LT(recovered.tallies[static_cast<size_t>(NameSource::kPackData)].expectedFalse, 1e-6) << c.name;
+  }
+}
+
+// A source that tried so many strings against so many CRCs that chance
+// explains its matches names nothing; a given path still names its entry.
+TEST(RecoverNamesTest, ASourceChanceExplainsNamesNothing) {
+  std::vector<PackItem> items;
+  for (int i = 0; i < 3000; ++i) items.push_back({"f" + std::to_string(i) + ".dat", false, Bytes("x")});
+  const std::vector<uint8_t> pack = Build(items, false);
+  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  std::string flood = "f7.dat f8.dat ";
+  for (int i = 0; i < 200000; ++i) flood += "word" + std::to_string(i) + " ";
+  NameCandidates candidates(entries);
+  candidates.AddTextFrom(Bytes(flood));
+  candidates.AddPath("f9.dat");
+  const RecoveredNames recovered = RecoverNamesWithEvidence(entries, candidates);
+  const SourceTally& text = recovered.tallies[static_cast<size_t>(NameSource::kPackText)];
+  EXPECT_GT(text.expectedFalse, 1.0);
+  EXPECT_FALSE(text.trusted);
+  for (const std::string_view lost : {"f7.dat", "f8.dat"})
+    EXPECT_EQ(std::count(recovered.paths.begin(), recovered.paths.end(), lost), 0) << lost;
+  const auto given = std::find(recovered.paths.begin(), recovered.paths.end(), "f9.dat");
+  ASSERT_NE(given, recovered.paths.end());
+  EXPECT_EQ(recovered.evidence[static_cast<size_t>(given - recovered.paths.begin())], NameEvidence::kGiven);
+
+  // The same two names in a short text are too many for chance: used.
+  NameCandidates few(entries);
+  few.AddTextFrom(Bytes("f7.dat f8.dat"));
+  const Paths paths = RecoverNames(entries, few);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "f7.dat"), 1);
+}
+
 }  // namespace
 }  // namespace packformat

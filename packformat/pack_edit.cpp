@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -214,6 +215,16 @@ bool PlanReplace(EditPlan& plan, std::string_view path, std::vector<uint8_t> con
   }
   if (IsDirectory(plan.entries[index])) {
     error = Windows1252ToUtf8(path) + " is a directory in the pack";
+    return false;
+  }
+  return PlanReplaceAt(plan, index, std::move(contents), error);
+}
+
+bool PlanReplaceAt(EditPlan& plan, uint32_t index, std::vector<uint8_t> contents, std::string& error) {
+  if (index == 0 || index >= plan.entries.size() || IsDirectory(plan.entries[index])) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%08" PRIx32, index);
+    error = "entry " + std::string(number) + " is no file of the pack";
     return false;
   }
   const bool compress = EntryKind(plan.entries[index]) == kKindCompressed;

@@ -68,6 +68,9 @@ bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string
 // new contents, keeping every index. When the file was compressed, the new
 // contents are stored as LZO1X-1 if that is smaller.
 bool PlanReplace(EditPlan& plan, std::string_view path, std::vector<uint8_t> contents, std::string& error);
+// The same for the file entry at index (as an entry number or unnamed/ file
+// gives it).
+bool PlanReplaceAt(EditPlan& plan, uint32_t index, std::vector<uint8_t> contents, std::string& error);
 
 // Adds a file at path with the given contents (stored, or LZO1X-1 when
 // compress is set and that is smaller), creating missing parent directories.

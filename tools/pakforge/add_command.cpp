@@ -5,7 +5,8 @@
 // new.txt); otherwise the first operand after the pack, when it is no file or
 // folder on disk, is the folder in the pack the paths go below. Without it, each path goes to the pack's
 // root under its own name. A name the pack already holds is refused (update
-// replaces files); nothing is written unless every file can be added.
+// replaces files); nothing is written unless every file can be added. Below a
+// folder, the system's junk and --exclude are left out (tree_filter.h).
 #include <system_error>
 
 #include "packformat/name_encoding.h"
@@ -22,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The files to add, with their names in the pack.
-bool FilesToAdd(const std::vector<std::string>& operands, std::vector<TreeFile>& files, std::string& error) {
+bool FilesToAdd(const std::vector<std::string>& operands, const TreeFilter& filter,
+                std::vector<TreeFile>& files, std::string& error) {
   std::error_code ec;
   // add <pack> <name> <file> keeps its meaning whatever is on disk (on
   // Windows "A.txt" finds a.txt); otherwise a first operand that is nothing
@@ -42,7 +44,7 @@ bool FilesToAdd(const std::vector<std::string>& operands, std::vector<TreeFile>&
       if (!PackNameFromUtf8(PathToUtf8(base), name, error)) return false;
       if (!destination.empty()) name.insert(0, destination + "/");
     }
-    if (!CollectTreeFiles(path, name, files, error)) return false;
+    if (!CollectTreeFiles(path, name, filter, files, error)) return false;
   }
   return true;
 }
@@ -53,7 +55,9 @@ int RunAdd(const Invocation& invocation) {
   const std::vector<std::string> operands(invocation.operands.begin() + 1, invocation.operands.end());
   std::vector<TreeFile> files;
   std::string error;
-  if (!FilesToAdd(operands, files, error)) return Fail(error);
+  TreeFilter filter;
+  if (!TreeFilter::FromInvocation(invocation, filter, error) || !FilesToAdd(operands, filter, files, error))
+    return Fail(error);
   const bool compress = invocation.Has("--compress");
   const RewriteOptions options = EditOptionsOf(invocation);
   uint64_t bytes = 0;

@@ -1,4 +1,4 @@
-// pakforge build <tree> <pack> [--compress]
+// pakforge build <tree> <pack> [--compress] [--exclude <pattern>|@<file>]
 //
 // The tree is listed first; each file is read (and compressed) only when its
 // turn comes, so a build holds one file at a time, whatever the tree's size.
@@ -13,6 +13,7 @@
 #include "tools/pakforge/pack_lock.h"
 #include "tools/pakforge/progress.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/tree_filter.h"
 #include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
@@ -67,7 +68,13 @@ int RunBuild(const Invocation& invocation) {
   std::vector<packformat::PackItem> items;
   std::vector<std::filesystem::path> sources;
   if (!CheckOutputFile(target, error)) return Fail(error);
-  if (!packformat::ListTree(tree, items, error, packformat::SystemPathKinds(), &sources)) return Fail(error);
+  TreeFilter filter;
+  if (!TreeFilter::FromInvocation(invocation, filter, error) ||
+      !packformat::ListTree(tree, items, error, packformat::SystemPathKinds(), &sources)) {
+    return Fail(error);
+  }
+  if (const size_t skipped = filter.Apply(items, &sources); skipped != 0)
+    Detail("left out %zu files (the system's own, or --exclude)\n", skipped);
   FileLock lock;
   if (!LockPack(target, false, lock, error)) return Fail(error);
   uint32_t entryCount = 0;

@@ -2,18 +2,21 @@
 //
 // Writes the contents of the chosen files to standard output as the game reads
 // them (decoded when compressed): pattern by pattern, as cat takes its files,
-// and each pattern's files in entry order. Every pattern must choose something
+// and each pattern's files in entry order. A file whose bytes do not match its
+// data sum is left out and named on stderr, the others are written, and the
+// exit status says so (--no-check writes it too). Every pattern must choose something
 // and every chosen file must decode before the first byte is written, so a
 // failed run writes nothing.
 #include <cstdio>
 #include <vector>
 
+#include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "tools/pakforge/binary_stdout.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_contents.h"
 #include "tools/pakforge/entry_pattern.h"
-#include "tools/pakforge/names_source.h"
+#include "tools/pakforge/known_names.h"
 #include "tools/pakforge/pack_input.h"
 #include "tools/pakforge/replace_file.h"
 
@@ -24,25 +27,38 @@ int RunCat(const Invocation& invocation) {
   std::vector<EntryPattern> patterns;
   std::string error;
   if (!ParsePatterns(std::span(invocation.operands).subspan(1), patterns, error)) return Fail(error);
-  std::vector<std::string> given = LiteralNames(patterns);
   PackInput pack;
   if (!ReadPackInput(packPath, pack, error)) return Fail(error);
-  if (const std::string* names = invocation.Value("--names");
-      names != nullptr && !ReadNameSource(PathFromUtf8(*names), given, error)) {
-    return Fail(error);
-  }
-  const std::vector<std::string> known = packformat::ResolveEntryPaths(pack.entries, given);
+  NameRequest request{.patterns = patterns};
+  if (const std::string* names = invocation.Value("--names")) request.namesSource = PathFromUtf8(*names);
+  KnownNames known;
+  if (!LoadKnownNames(pack.file, pack.entries, request, known, error)) return Fail(error);
   // The files of each pattern, in the order they are written.
   std::vector<uint32_t> files;
   for (size_t p = 0; p < patterns.size(); ++p) {
-    const EntryChoice choice = ChooseEntries(std::span(patterns).subspan(p, 1), pack.entries, known);
-    if (!choice.unmatched.empty()) {
-      return Fail("'" + invocation.operands[1 + p] + "': no entry of " + PathToUtf8(packPath) +
-                  " matches; nothing written");
+    EntryChoice choice;
+    if (!SelectEntries(std::span(patterns).subspan(p, 1), std::span(invocation.operands).subspan(1 + p, 1),
+                       pack.entries, known, PathToUtf8(packPath), choice, error)) {
+      return Fail(error + "; nothing written");
     }
     for (uint32_t i = 0; i < pack.entries.size(); ++i) {
       if (choice.chosen[i] && !IsDirectory(pack.entries[i])) files.push_back(i);
     }
+  }
+  // A file whose bytes fail their data sum is left out, as the game refuses it.
+  size_t damaged = 0;
+  if (!invocation.Has("--no-check")) {
+    std::erase_if(files, [&](uint32_t i) {
+      if (DataSumMatches(pack.bytes(), pack.entries[i])) return false;
+      const std::string label =
+          known.paths[i].empty() ? std::string() : " (" + packformat::Windows1252ToUtf8(known.paths[i]) + ")";
+      PrintText(stderr,
+                "pakforge: %s: entry %s%s left out: its bytes do not match its data sum, and the game "
+                "refuses it (--no-check writes it)\n",
+                PathToUtf8(packPath).c_str(), packformat::EntryNumber(i).c_str(), label.c_str());
+      ++damaged;
+      return true;
+    });
   }
   std::vector<uint8_t> decoded;
   std::span<const uint8_t> contents;
@@ -57,6 +73,11 @@ int RunCat(const Invocation& invocation) {
     EntryContents(pack.bytes(), pack.entries[i], decoded, contents);
     if (!WriteBytes(stdout, contents.data(), contents.size(), "standard output", error)) return Fail(error);
     pack.Release(pack.entries[i]);
+  }
+  if (damaged != 0) {
+    static_cast<void>(std::fflush(stdout));
+    return Fail(PathToUtf8(packPath) + ": " + std::to_string(damaged) +
+                " of the chosen files left out: damaged");
   }
   return kExitSuccess;
 }

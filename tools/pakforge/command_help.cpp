@@ -9,8 +9,13 @@ namespace {
   "  --wait     wait for another pakforge's lock on the pack instead of failing\n"      \
   "  --dry-run  say what would change, write nothing\n"
 
+// The files of a tree that build, add and update leave out.
+#define PAKFORGE_EXCLUDE_OPTION                                                                        \
+  "  --exclude <pattern>|@<file>  leave out the files a pattern (or each line of the file) matches;\n" \
+  "                               Thumbs.db, desktop.ini, .DS_Store and *~ are always left out\n"
+
 const CommandHelp kHelps[] = {
-    {"build", "  --compress  store each file as LZO1X where that is smaller\n",
+    {"build", "  --compress  store each file as LZO1X where that is smaller\n" PAKFORGE_EXCLUDE_OPTION,
      "pakforge build mytree mymod.pak --compress"},
     {"verify", "  --json  one JSON object: what was checked and every problem found\n",
      "pakforge verify scene.pak"},
@@ -30,29 +35,37 @@ const CommandHelp kHelps[] = {
      "  <pattern>                    names (*, ?, ** across folders) or #numbers to extract\n"
      "  --names <tree>|<names-file>  write files by these names; without it, by the names the pack\n"
      "                               gives back by itself; the others go to unnamed/\n"
-     "  --force                      overwrite files that exist\n",
+     "                               (patterns match given names and names found in the pack's\n"
+     "                               files, never a guess)\n"
+     "  --force                      overwrite files that exist\n"
+     "  --no-check                   write files whose bytes do not match their data sum too\n",
      "pakforge extract scene.pak out --names names.txt\npakforge extract art.pak out textures/*.tga"},
     {"replace", PAKFORGE_EDIT_OPTIONS, "pakforge replace scene.pak data/scene.txt my-scene.txt"},
     {"add",
      "  <name-in-pack>  with one file after it: that file's name in the pack; with folders or\n"
      "                  more paths (when it is nothing on disk): the folder they go below;\n"
      "                  without it, each path goes to the root by its own name\n"
-     "  --compress      store the new files as LZO1X where that is smaller\n" PAKFORGE_EDIT_OPTIONS,
+     "  --compress      store the new files as LZO1X where that is smaller\n" PAKFORGE_EXCLUDE_OPTION
+         PAKFORGE_EDIT_OPTIONS,
      "pakforge add scene.pak data/extra.txt extra.txt\npakforge add scene.pak data new-folder other.txt"},
     {"update",
      "  --delete    also remove every entry no file or folder of the tree names\n"
-     "  --compress  store the added files as LZO1X where that is smaller\n" PAKFORGE_EDIT_OPTIONS,
+     "  --newer     take only the files written after the pack (a replace made since stays)\n"
+     "  --compress  store the added files as LZO1X where that is smaller\n"
+     "  unnamed/<number>.<kind>, as extract writes it, stands for the entry of that "
+     "number\n" PAKFORGE_EXCLUDE_OPTION PAKFORGE_EDIT_OPTIONS,
      "pakforge update scene.pak scene-tree --dry-run"},
     {"remove",
      "  <name|pattern>               names, patterns (*, ?, **) or #numbers of the entries to remove\n"
      "  -r                           remove a chosen folder with everything below it\n"
-     "  --names <tree>|<names-file>  names for patterns to match (else the pack's own are "
-     "tried)\n" PAKFORGE_EDIT_OPTIONS,
+     "  --names <tree>|<names-file>  names for patterns to match (else the names found in the pack's\n"
+     "                               own files; never a guess)\n" PAKFORGE_EDIT_OPTIONS,
      "pakforge remove scene.pak data/extra.txt\npakforge remove scene.pak -r data"},
     {"compact", PAKFORGE_EDIT_OPTIONS, "pakforge compact scene.pak"},
     {"cat",
      "  <name>                       a name, a pattern (*, ?, ** across folders) or #number\n"
-     "  --names <tree>|<names-file>  names for patterns to match (plain names need none)\n",
+     "  --names <tree>|<names-file>  names for patterns to match (plain names need none)\n"
+     "  --no-check                   write files whose bytes do not match their data sum too\n",
      "pakforge cat scene.pak data/scene.txt > scene.txt\npakforge cat scene.pak '#2'"},
     {"diff",
      "  <tree>|<names-file>  names to show beside the entry numbers\n"

@@ -12,7 +12,9 @@ the sample packs, and the two inputs the documents use (my-scene.txt, new.txt).
 Programs ending in .exe run under wine (scripts/wine-run.sh), with the command
 line as written; natively every '\\' becomes '/'. Every command must exit 0,
 except diff, whose 1 means "different". A document with no command fails: the
-extraction would have missed them.
+extraction would have missed them. Every file a "pakforge replace" put into a
+pack must still be there, byte for byte, when the document's road is done (or
+its name gone): a later command of the road must not undo it.
 """
 import os
 import re
@@ -91,6 +93,22 @@ def run(command, programs, work):
     return result.returncode in allowed, result.returncode, shown
 
 
+def check_replaced(replaced, programs, work, document):
+    """The number of replaced files that the rest of the road undid."""
+    failures = 0
+    for program, pack, name, source in replaced:
+        with open(os.path.join(work, source.replace("\\", "/")), "rb") as given:
+            expected = given.read()
+        ok, _, _ = run(f"{program} cat {pack} {name} > replaced-check.bin", programs, work)
+        if not ok:
+            continue  # the road removed the name since
+        with open(os.path.join(work, "replaced-check.bin"), "rb") as found:
+            kept = found.read() == expected
+        print(f"{'ok' if kept else 'FAILED'}: {document}: {name} still holds {source} at the end of the road")
+        failures += 0 if kept else 1
+    return failures
+
+
 def main():
     pakforge, pakmill, packs = (os.path.abspath(p) for p in sys.argv[1:4])
     programs = {"pakforge": pakforge, "pakmill": pakmill}
@@ -108,6 +126,7 @@ def main():
                 mine.write("title = Duskrun 2, my scene\n")
             with open(os.path.join(work, "new.txt"), "w", encoding="utf-8") as new:
                 new.write("a new file\n")
+            replaced = []
             for command in commands:
                 ok, status, shown = run(command, programs, work)
                 if ok:
@@ -116,6 +135,10 @@ def main():
                     failures += 1
                     print(f"FAILED: {os.path.basename(document)}: {command} (exit {status})")
                     print("".join("    " + line + "\n" for line in shown.splitlines()))
+                arguments = words(command)
+                if ok and arguments[:2] in (["pakforge", "replace"], ["pakforge.exe", "replace"]):
+                    replaced.append((arguments[0], arguments[2], arguments[3], arguments[4]))
+            failures += check_replaced(replaced, programs, work, os.path.basename(document))
         finally:
             shutil.rmtree(work, ignore_errors=True)
     print(f"failed checks: {failures}")

@@ -1,5 +1,6 @@
 #include "tools/pakforge/entry_contents.h"
 
+#include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
 
@@ -25,6 +26,11 @@ bool EntryContents(std::span<const uint8_t> pack, const PackEntry& entry, std::v
   }
   contents = decoded;
   return true;
+}
+
+bool DataSumMatches(std::span<const uint8_t> pack, const PackEntry& entry) {
+  if (!packformat::DataRangeInside(entry, entry.storedSize, pack.size())) return false;
+  return packformat::Summ(pack.data() + entry.dataOffset, entry.storedSize) == entry.dataSum;
 }
 
 }  // namespace pakforge

@@ -17,4 +17,8 @@ namespace pakforge {
 bool EntryContents(std::span<const uint8_t> pack, const packformat::PackEntry& entry,
                    std::vector<uint8_t>& decoded, std::span<const uint8_t>& contents);
 
+// Whether the entry's storedSize bytes lie inside the pack and add up to its
+// dataSum (SUMM), as the game checks before it hands a file out.
+bool DataSumMatches(std::span<const uint8_t> pack, const packformat::PackEntry& entry);
+
 }  // namespace pakforge

@@ -106,6 +106,7 @@ bool GlobMatches(std::string_view glob, std::string_view path) { return GlobMatc
 
 bool EntryPattern::Parse(std::string_view utf8, EntryPattern& pattern, std::string& reason) {
   pattern = EntryPattern{};
+  pattern.typed_ = std::string(utf8);
   if (utf8.starts_with('#')) {
     pattern.isNumber_ = true;
     return ParseNumber(utf8.substr(1), pattern.first_, pattern.last_, reason);

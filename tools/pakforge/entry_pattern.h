@@ -37,6 +37,8 @@ class EntryPattern {
   // The name as given, as Windows-1252 bytes, '/'-separated, without leading
   // or trailing separators; empty for a number pattern.
   const std::string& Text() const { return text_; }
+  // The pattern as it was given (UTF-8), for messages.
+  const std::string& Typed() const { return typed_; }
 
   bool MatchesNumber(uint32_t index) const { return isNumber_ && index >= first_ && index <= last_; }
   // Whether the Windows-1252 path (as a names file gives it) matches.
@@ -47,6 +49,7 @@ class EntryPattern {
   uint32_t first_ = 0;
   uint32_t last_ = 0;
   std::string text_;
+  std::string typed_;
   std::string lower_;  // text_ with A-Z lower-cased, for matching
 };
 

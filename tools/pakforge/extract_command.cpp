@@ -29,9 +29,8 @@
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_contents.h"
-#include "tools/pakforge/names_source.h"
+#include "tools/pakforge/known_names.h"
 #include "tools/pakforge/output_check.h"
-#include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
 #include "tools/pakforge/verbosity.h"
 
@@ -106,9 +105,7 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::
 bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractTotals& totals,
                  std::string& error) {
   MappedFile map;
-  std::vector<std::string> given = LiteralNames(request.patterns);
   if (!CheckWritableFolder(request.folder, error) || !map.Open(request.pack, error)) return false;
-  if (request.names && !ReadNameSource(*request.names, given, error)) return false;
   const std::span<const uint8_t> pack = map.bytes();
   const std::string packName = PathToUtf8(request.pack);
   VerifyProblem problem;
@@ -130,21 +127,25 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     if (range.kind == PackProblemKind::kDataRangeOutside) outside[range.entryIndex] = true;
   }
 
-  if (!request.names) {
-    NameCandidates candidates(entries);
-    std::vector<std::string> recovered = RecoverPackNames(map, entries, candidates);
+  // Without patterns every entry is written, and the pack's own names label
+  // them; plain names and numbers need none.
+  KnownNames known;
+  const NameRequest nameRequest{
+      .patterns = request.patterns, .namesSource = request.names, .recoverAll = request.patterns.empty()};
+  if (!LoadKnownNames(map, entries, nameRequest, known, error)) return false;
+  if (known.tallies) {
     totals.recovered = static_cast<size_t>(std::count_if(
-        recovered.begin() + 1, recovered.end(), [](const std::string& path) { return !path.empty(); }));
+        known.paths.begin() + 1, known.paths.end(), [](const std::string& path) { return !path.empty(); }));
     totals.entries = entries.size() - 1;
-    std::move(recovered.begin(), recovered.end(), std::back_inserter(given));
   }
-  const std::vector<std::string> names = ResolveEntryPaths(entries, given);
+  const std::vector<std::string>& names = known.paths;
   std::vector<bool> chosen(entries.size(), true);
   if (!request.patterns.empty()) {
-    const EntryChoice choice = ChooseEntries(request.patterns, entries, names);
-    if (!choice.unmatched.empty()) {
-      error = "'" + Windows1252ToUtf8(request.patterns[choice.unmatched.front()].Text()) + "': no entry of " +
-              packName + " matches; nothing written";
+    std::vector<std::string> operands;
+    for (const EntryPattern& pattern : request.patterns) operands.push_back(pattern.Typed());
+    EntryChoice choice;
+    if (!SelectEntries(request.patterns, operands, entries, known, packName, choice, error)) {
+      error += "; nothing written";
       return false;
     }
     chosen = choice.chosen;
@@ -160,6 +161,15 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     if (outside[i]) {
       PrintText(stderr, "pakforge: %s: entry %s left out: its data range passes the end of the pack\n",
                 packName.c_str(), EntryNumber(i).c_str());
+      continue;
+    }
+    if (!IsDirectory(entry) && request.check && !DataSumMatches(pack, entry)) {
+      const std::string label = names[i].empty() ? std::string() : " (" + Windows1252ToUtf8(names[i]) + ")";
+      PrintText(stderr,
+                "pakforge: %s: entry %s%s left out: its bytes do not match its data sum, and the game "
+                "refuses it (--no-check writes it)\n",
+                packName.c_str(), EntryNumber(i).c_str(), label.c_str());
+      ++totals.damaged;
       continue;
     }
     std::span<const uint8_t> contents;
@@ -217,6 +227,7 @@ int RunExtract(const Invocation& invocation) {
   request.folder = PathFromUtf8(invocation.operands[1]);
   if (const std::string* names = invocation.Value("--names")) request.names = PathFromUtf8(*names);
   request.force = invocation.Has("--force");
+  request.check = !invocation.Has("--no-check");
   std::string error;
   if (!ParsePatterns(std::span(invocation.operands).subspan(2), request.patterns, error)) return Fail(error);
   ExtractTotals totals;
@@ -228,7 +239,12 @@ int RunExtract(const Invocation& invocation) {
             Counted(totals.entries, "name", "names").c_str());
   }
   static_cast<void>(std::fflush(stdout));  // the totals before the damage
-  return totals.damage.empty() ? kExitSuccess : Fail(totals.damage);
+  if (!totals.damage.empty()) return Fail(totals.damage);
+  if (totals.damaged != 0) {
+    return Fail(PathToUtf8(request.pack) + ": " + Counted(totals.damaged, "file", "files") +
+                " left out: damaged (see above)");
+  }
+  return kExitSuccess;
 }
 
 }  // namespace pakforge

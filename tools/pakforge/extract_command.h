@@ -18,12 +18,14 @@ struct ExtractRequest {
   std::filesystem::path folder;                // where the entries are written
   std::optional<std::filesystem::path> names;  // --names: a tree or a names file
   bool force = false;                          // --force: files that exist are overwritten
+  bool check = true;                           // without --no-check: files whose dataSum fails are left out
   std::vector<EntryPattern> patterns;          // the entries to write; none: all of them
 };
 
 struct ExtractTotals {
   size_t files = 0;    // files written
   size_t named = 0;    // of them, written by name (the others under unnamed/)
+  size_t damaged = 0;  // files left out because their bytes do not match their dataSum
   std::string damage;  // empty for a pack the game mounts; else how it is damaged (DescribeDamage)
   // Without names given: the entries (files and folders) the pack's own
   // names were found for, of how many.
@@ -38,6 +40,8 @@ struct ExtractTotals {
 // symbolic link, junction or mount point) is refused, whatever it leads to.
 // A damaged pack gives what is sound (files whose bytes pass its end are
 // left out, each said on stderr) and totals.damage says how it is damaged.
+// A file whose bytes do not add up to its dataSum is left out too, named on
+// stderr and counted in totals.damaged (unless request.check is off).
 // False with one line in error ("<path>: <reason>", without the program's
 // name) when the pack, a name or a path is refused, before anything is
 // written; a write that fails after the checks stops the run there.

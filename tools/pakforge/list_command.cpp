@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "packformat/mapped_file.h"
+#include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
@@ -19,6 +20,7 @@
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_pattern.h"
 #include "tools/pakforge/json_text.h"
+#include "tools/pakforge/known_names.h"
 #include "tools/pakforge/names_source.h"
 #include "tools/pakforge/verbosity.h"
 
@@ -123,10 +125,17 @@ int RunList(const Invocation& invocation) {
   }
   const std::vector<PackEntry> entries = DecodeDirectory(pack);
   if (!patterns.empty()) {
-    const EntryChoice choice = ChooseEntries(patterns, entries, ResolveEntryPaths(entries, paths));
-    if (!choice.unmatched.empty()) {
-      return Fail("'" + operands[choice.unmatched.front()] + "': no entry of " + PathToUtf8(packPath) +
-                  " matches");
+    KnownNames known;
+    EntryChoice choice;
+    const NameRequest request{.patterns = patterns, .namesSource = namesSource};
+    if (!LoadKnownNames(map, entries, request, known, error) ||
+        !SelectEntries(patterns, operands, entries, known, PathToUtf8(packPath), choice, error)) {
+      return Fail(error);
+    }
+    // The rows show the names the choice was made by.
+    for (ListingRow& row : rows) {
+      if (row.path.empty() && row.index < known.paths.size() && !known.paths[row.index].empty())
+        row.path = Windows1252ToUtf8(known.paths[row.index]);
     }
     std::erase_if(rows, [&](const ListingRow& row) { return !choice.chosen[row.index]; });
   }

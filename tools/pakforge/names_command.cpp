@@ -1,4 +1,5 @@
 // pakforge names <pack> [<tree>|<names-file>|<file>...] [--out <names-file>]
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -40,12 +41,12 @@ bool AddCandidatesFrom(const fs::path& source, NameCandidates& candidates, std::
   if (DecodeNamesFile(bytes, lines, notNames)) {
     for (const std::string& line : lines) {
       candidates.AddPath(line);
-      candidates.AddTextFrom(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
+      candidates.AddTextFrom(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()),
+                             NameSource::kFiles);
     }
     return true;
   }
-  candidates.AddTextFrom(bytes);
-  candidates.AddUtf16TextFrom(bytes);
+  candidates.AddBytes(bytes, NameSource::kFiles, NameSource::kFiles);
   return true;
 }
 
@@ -109,6 +110,30 @@ class NamesOutput {
   std::FILE* device_ = nullptr;
 };
 
+// Per source: the entries it named, the pack's CRCs it matched, and how many
+// of those chance alone would give for what it tried; a source whose matches
+// chance explains names nothing.
+void PrintSources(std::FILE* report, const RecoveredNames& recovered) {
+  std::array<size_t, kNameSourceCount> named{};
+  for (size_t i = 1; i < recovered.paths.size(); ++i) {
+    if (!recovered.paths[i].empty()) ++named[static_cast<size_t>(recovered.sources[i])];
+  }
+  for (size_t at = kNameSourceCount; at-- > 0;) {
+    const SourceTally& tally = recovered.tallies[at];
+    const auto source = static_cast<NameSource>(at);
+    if (tally.names == 0 && tally.expectedFalse == 0.0) continue;
+    if (source == NameSource::kGiven) {
+      PrintText(report, "  %s: named %zu\n", NameSourceText(source), named[at]);
+    } else if (tally.trusted) {
+      PrintText(report, "  %s: named %zu (%zu names matched; chance would match %.3g)\n",
+                NameSourceText(source), named[at], tally.names, tally.expectedFalse);
+    } else {
+      PrintText(report, "  %s: none used (%zu names matched; chance would match %.3g)\n",
+                NameSourceText(source), tally.names, tally.expectedFalse);
+    }
+  }
+}
+
 }  // namespace
 
 int RunNames(const Invocation& invocation) {
@@ -130,7 +155,8 @@ int RunNames(const Invocation& invocation) {
   for (size_t i = 1; i < invocation.operands.size(); ++i) {
     if (!AddCandidatesFrom(PathFromUtf8(invocation.operands[i]), candidates, error)) return Fail(error);
   }
-  const std::vector<std::string> paths = RecoverPackNames(map, entries, candidates);
+  const RecoveredNames recovered = RecoverPackNames(map, entries, candidates);
+  const std::vector<std::string>& paths = recovered.paths;
 
   size_t named = 0;
   for (size_t i = 1; i < paths.size(); ++i) named += paths[i].empty() ? 0 : 1;
@@ -141,8 +167,10 @@ int RunNames(const Invocation& invocation) {
     return Fail("cannot write the names");
   }
   // With the names on stdout, the count goes to stderr.
-  PrintText(out != nullptr ? stdout : stderr, "%s: recovered %zu of %zu names\n",
-            PathToUtf8(packPath).c_str(), named, entries.empty() ? size_t{0} : entries.size() - 1);
+  std::FILE* report = out != nullptr ? stdout : stderr;
+  PrintText(report, "%s: recovered %zu of %zu names\n", PathToUtf8(packPath).c_str(), named,
+            entries.empty() ? size_t{0} : entries.size() - 1);
+  PrintSources(report, recovered);
   return ReportDamage(packPath, pack);
 }
 

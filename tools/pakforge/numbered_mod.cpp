@@ -13,7 +13,9 @@
 #include "tools/pakforge/command_table.h"
 #include "tools/pakforge/output_check.h"
 #include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/tree_entry.h"
 #include "tools/pakforge/tree_file_compare.h"
+#include "tools/pakforge/tree_filter.h"
 
 namespace pakforge {
 namespace {
@@ -35,11 +37,13 @@ std::string DatName(uint32_t index) { return packformat::EntryNumber(index) + ".
 bool PlanNumberedMod(const PackInput& pack, const fs::path& tree, NumberedPlan& plan, std::string& error) {
   std::vector<packformat::PackItem> items;
   if (!packformat::ListTree(tree, items, error)) return false;
+  TreeFilter().Apply(items, nullptr);  // the system's junk is no file of the pack
   std::string refused;
   uint64_t appended = 0;
   std::vector<uint8_t> decoded;
   for (const packformat::PackItem& item : items) {
-    const uint32_t index = packformat::FindEntry(pack.entries, packformat::LowerAscii(item.path));
+    if (item.isDirectory && IsUnnamedFolder(pack.entries, item.path)) continue;
+    const uint32_t index = FindTreeEntry(pack.entries, item.path);
     const std::string shown = packformat::Windows1252ToUtf8(item.path);
     if (index == packformat::kNoEntry) {
       refused += shown + ": not in the pack (pakmill cannot add entries)\n";

@@ -1,6 +1,6 @@
 // The names a pack gives back by itself: strings in its own files, names
 // games commonly use, and the siblings of numbered names, each kept only where
-// its CRC is one of the pack's.
+// its CRC is one of the pack's and its source is more than chance.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,13 @@
 
 namespace pakforge {
 
-// Adds the pack's own candidates to candidates (after the modder's, which
-// win: the first candidate of a CRC is kept) and walks the tree with them:
-// for every entry index its path, "" where none was found. The pack is read
-// one entry at a time, each giving its pages back once read.
-std::vector<std::string> RecoverPackNames(const packformat::MappedFile& pack,
-                                          std::span<const packformat::PackEntry> entries,
-                                          packformat::NameCandidates& candidates);
+// Walks the tree with the candidates given so far (the modder's, which are
+// trusted over any other), and when entries stay unnamed adds the pack's own
+// candidates and walks it again: for every entry index its path, "" where none
+// was found, with its evidence. The pack is read one entry at a time, each
+// giving its pages back once read.
+packformat::RecoveredNames RecoverPackNames(const packformat::MappedFile& pack,
+                                            std::span<const packformat::PackEntry> entries,
+                                            packformat::NameCandidates& candidates);
 
 }  // namespace pakforge

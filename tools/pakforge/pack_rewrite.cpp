@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <system_error>
 
+#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
+#include "packformat/pack_listing.h"
+#include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "packformat/stream_position.h"
 #include "tools/pakforge/command_table.h"
+#include "tools/pakforge/entry_contents.h"
 #include "tools/pakforge/leftovers.h"
 #include "tools/pakforge/pack_lock.h"
 #include "tools/pakforge/pack_stamp.h"
@@ -50,6 +54,25 @@ void RemoveLeftovers(const std::filesystem::path& packPath) {
   }
 }
 
+// Names on stderr every file of the pack whose bytes do not match its
+// dataSum: the edit copies it as it is, and the game will still refuse it.
+void WarnOfDamagedEntries(const std::filesystem::path& packPath) {
+  packformat::MappedFile map;
+  std::string error;
+  if (!map.Open(packPath, error)) return;
+  const std::vector<packformat::PackEntry> entries = packformat::DecodeDirectory(map.bytes());
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    if (IsDirectory(entries[i])) continue;
+    if (!DataSumMatches(map.bytes(), entries[i])) {
+      std::fprintf(stderr,
+                   "pakforge: %s: entry %s is damaged (its bytes do not match its data sum): the edit keeps "
+                   "it as it is unless it replaces or removes it\n",
+                   PathToUtf8(packPath).c_str(), packformat::EntryNumber(i).c_str());
+    }
+    map.Release(entries[i].dataOffset, packformat::BytesReadFrom(entries[i]));
+  }
+}
+
 }  // namespace
 
 RewriteOptions EditOptionsOf(const Invocation& invocation) {
@@ -86,6 +109,7 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
   }
   for (const std::string& line : salvaged)
     std::fprintf(stderr, "pakforge: %s: --force: %s\n", PathToUtf8(packPath).c_str(), line.c_str());
+  WarnOfDamagedEntries(packPath);
   if (options.compactOnly && salvaged.empty() && packformat::CountDeadBytes(length, plan.entries) == 0) {
     std::fclose(in);
     Summary("%s: no dead space; left as it is\n", PathToUtf8(packPath).c_str());

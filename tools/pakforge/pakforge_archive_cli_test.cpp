@@ -21,9 +21,7 @@ using ByteVector = std::vector<uint8_t>;
 
 class PakforgeArchiveTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = packformat::test::FreshTestFolder("pakforge_archive_");
-  }
+  void SetUp() override { dir_ = packformat::test::FreshTestFolder("pakforge_archive_"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // The files of the game's first scene: accented names (Windows-1252 bytes),
@@ -281,7 +279,7 @@ TEST_F(PakforgeArchiveTest, AddAndRemoveSeveralAtOnce) {
   };
   const Refusal refusals[] = {
       {{"remove", Arg("scene.pak"), "extra/more"}, "extra/more is a folder: give -r"},
-      {{"remove", Arg("scene.pak"), "extra/c.txt", "extra/none.txt"}, "'extra/none.txt': no entry matches"},
+      {{"remove", Arg("scene.pak"), "extra/c.txt", "extra/none.txt"}, "'extra/none.txt': no entry of"},
       {{"remove", Arg("scene.pak"), "../extra"}, "'.' and '..' are not names in a pack"},
       {{"add", Arg("scene.pak"), "extra/c.txt", Arg("one/c.txt")}, "extra/c.txt is already in the pack"},
       {{"add", Arg("scene.pak"), Arg("missing")}, "missing: No such file or directory"},

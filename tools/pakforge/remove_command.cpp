@@ -2,8 +2,10 @@
 //
 // Removes the chosen files; a folder only with -r, and then with everything
 // below it. Plain names need no names file; a pattern matches the names given
-// with --names, or else the ones the pack gives back by itself. Every pattern
-// must choose something, or nothing is written.
+// with --names, or else the ones found in the pack's own files, never a name
+// that chance or derivation gave (known_names.h). Every pattern must choose
+// something, or nothing is written.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -14,8 +16,7 @@
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_pattern.h"
-#include "tools/pakforge/names_source.h"
-#include "tools/pakforge/pack_names.h"
+#include "tools/pakforge/known_names.h"
 #include "tools/pakforge/pack_rewrite.h"
 #include "tools/pakforge/verbosity.h"
 
@@ -29,26 +30,6 @@ struct Removed {
   uint64_t folders = 0;
   uint64_t bytes = 0;
 };
-
-// The known names of the plan's entries: the given ones, else (for patterns
-// with wildcards) the pack's own.
-bool KnownNames(const std::filesystem::path& packPath, const std::vector<EntryPattern>& patterns,
-                const std::string* namesSource, std::span<const PackEntry> entries,
-                std::vector<std::string>& names, std::string& error) {
-  std::vector<std::string> given = LiteralNames(patterns);
-  if (namesSource != nullptr) {
-    if (!ReadNameSource(PathFromUtf8(*namesSource), given, error)) return false;
-  } else if (std::any_of(patterns.begin(), patterns.end(),
-                         [](const EntryPattern& p) { return !p.IsLiteral() && !p.IsNumber(); })) {
-    packformat::MappedFile pack;
-    if (!pack.Open(packPath, error)) return false;
-    packformat::NameCandidates candidates(entries);
-    std::vector<std::string> recovered = RecoverPackNames(pack, entries, candidates);
-    given.insert(given.end(), recovered.begin(), recovered.end());
-  }
-  names = packformat::ResolveEntryPaths(entries, given);
-  return true;
-}
 
 // A folder chosen by a pattern itself, not through its parent.
 bool ChosenFolderWithoutParent(std::span<const PackEntry> entries, const std::vector<bool>& chosen,
@@ -64,7 +45,7 @@ bool ChosenFolderWithoutParent(std::span<const PackEntry> entries, const std::ve
 }
 
 std::string Shown(uint32_t index, const std::vector<std::string>& names) {
-  if (!names[index].empty()) return packformat::Windows1252ToUtf8(names[index]);
+  if (index < names.size() && !names[index].empty()) return packformat::Windows1252ToUtf8(names[index]);
   char number[12];
   std::snprintf(number, sizeof number, "#%" PRIx32, index);
   return number;
@@ -80,14 +61,25 @@ int RunRemove(const Invocation& invocation) {
   const RewriteOptions options = EditOptionsOf(invocation);
   Removed removed;
   const int status = RewritePack(packPath, options, [&](packformat::EditPlan& plan, std::string& planError) {
-    std::vector<std::string> names;
-    if (!KnownNames(packPath, patterns, invocation.Value("--names"), plan.entries, names, planError))
+    packformat::MappedFile pack;
+    KnownNames known;
+    EntryChoice choice;
+    NameRequest request{.patterns = patterns};
+    if (const std::string* source = invocation.Value("--names")) request.namesSource = PathFromUtf8(*source);
+    if (!pack.Open(packPath, planError) || !LoadKnownNames(pack, plan.entries, request, known, planError) ||
+        !SelectEntries(patterns, std::span(invocation.operands).subspan(1), plan.entries, known,
+                       PathToUtf8(packPath), choice, planError)) {
+      if (!choice.unmatched.empty()) planError += "; nothing written";
       return false;
-    const EntryChoice choice = ChooseEntries(patterns, plan.entries, names);
-    if (!choice.unmatched.empty()) {
-      planError =
-          "'" + invocation.operands[1 + choice.unmatched.front()] + "': no entry matches; nothing written";
-      return false;
+    }
+    const std::vector<std::string>& names = known.paths;
+    // A pattern matched what is known; say what it could not see.
+    const bool wildcard = std::any_of(patterns.begin(), patterns.end(),
+                                      [](const EntryPattern& p) { return !p.IsLiteral() && !p.IsNumber(); });
+    if (const size_t unnamed = CountUnmatchable(known); wildcard && unnamed != 0) {
+      std::fprintf(stderr,
+                   "pakforge: note: %zu entries have no known name: no pattern chose them, none is removed\n",
+                   unnamed);
     }
     uint32_t folder = 0;
     if (!invocation.Has("-r") && ChosenFolderWithoutParent(plan.entries, choice.chosen, folder)) {

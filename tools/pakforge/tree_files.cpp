@@ -8,7 +8,7 @@
 
 namespace pakforge {
 
-bool CollectTreeFiles(const std::filesystem::path& path, const std::string& name,
+bool CollectTreeFiles(const std::filesystem::path& path, const std::string& name, const TreeFilter& filter,
                       std::vector<TreeFile>& files, std::string& error) {
   const packformat::PathKinds& kinds = packformat::SystemPathKinds();
   switch (kinds.KindOf(path)) {
@@ -30,6 +30,7 @@ bool CollectTreeFiles(const std::filesystem::path& path, const std::string& name
   std::vector<packformat::PackItem> items;
   std::vector<std::filesystem::path> sources;
   if (!packformat::ListTree(path, items, error, kinds, &sources)) return false;
+  filter.Apply(items, &sources);
   for (size_t i = 0; i < items.size(); ++i) {
     if (!items[i].isDirectory)
       files.push_back({name.empty() ? items[i].path : name + "/" + items[i].path, sources[i]});

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/pakforge/tree_filter.h"
+
 namespace pakforge {
 
 struct TreeFile {
@@ -16,7 +18,9 @@ struct TreeFile {
 // The files of path under name: a file is itself, a folder every file below
 // it (name/<its path>). Folders without files give nothing. Fails, naming it,
 // on a missing path, a link, or a name Windows-1252 cannot hold.
-bool CollectTreeFiles(const std::filesystem::path& path, const std::string& name,
+// The files below a folder that filter skips are left out; a file given
+// itself is taken whatever its name.
+bool CollectTreeFiles(const std::filesystem::path& path, const std::string& name, const TreeFilter& filter,
                       std::vector<TreeFile>& files, std::string& error);
 
 }  // namespace pakforge
