@@ -36,14 +36,23 @@ std::u16string StringOfBlock(const StringBlock& block, std::uint16_t id) {
   }
 }
 
-std::u16string LoadCaption(StringResources& resources, std::uint16_t id, std::uint16_t lang) {
-  const std::uint16_t candidates[] = {lang, MakeLanguage(PrimaryLanguage(lang), kSublangNeutral),
-                                      kLanguageNeutral};
+std::uint16_t CaptionSetLanguage(StringResources& resources, std::uint16_t id, std::uint16_t lang) {
+  const std::uint16_t candidates[] = {lang, MakeLanguage(PrimaryLanguage(lang), kSublangNeutral)};
   for (const std::uint16_t language : candidates) {
-    std::u16string text = LookUp(resources, id, language);
-    if (!text.empty()) return text;
+    if (!LookUp(resources, id, language).empty()) return language;
   }
-  return {};
+  return kLanguageNeutral;
+}
+
+std::u16string LoadCaption(StringResources& resources, std::uint16_t id, std::uint16_t lang) {
+  return LookUp(resources, id, CaptionSetLanguage(resources, id, lang));
+}
+
+std::vector<std::uint16_t> SystemTextLanguages(std::uint16_t captionSet) {
+  constexpr std::uint16_t kBrazilianPortuguese = 1046;
+  constexpr std::uint16_t kEuropeanPortuguese = 2070;
+  if (captionSet == kLanguageNeutral) return {kBrazilianPortuguese, kEuropeanPortuguese};
+  return {captionSet};
 }
 
 }  // namespace launcher
