@@ -70,12 +70,12 @@ std::uint16_t StartFailureRemedy(std::uint32_t error) {
     std::uint16_t stringId;
   };
   // The system's codes: 2 file and 3 path not found; 5 access denied (a
-  // folder named like the game), 11 bad format, 193 not a valid application,
-  // 216 not for this machine, 1392 file corrupt.
+  // folder named like the game; wine says 6, invalid handle), 11 bad format,
+  // 193 not a valid application, 216 not for this machine, 1392 file corrupt.
   constexpr Remedy kRemedies[] = {
-      {2, IDS_REMEDY_EXTRACT_ZIP},    {3, IDS_REMEDY_EXTRACT_ZIP},    {5, IDS_REMEDY_REPLACE_GAME},
-      {11, IDS_REMEDY_REPLACE_GAME},  {193, IDS_REMEDY_REPLACE_GAME}, {216, IDS_REMEDY_REPLACE_GAME},
-      {1392, IDS_REMEDY_REPLACE_GAME},
+      {2, IDS_REMEDY_EXTRACT_ZIP},    {3, IDS_REMEDY_EXTRACT_ZIP},     {5, IDS_REMEDY_REPLACE_GAME},
+      {6, IDS_REMEDY_REPLACE_GAME},   {11, IDS_REMEDY_REPLACE_GAME},   {193, IDS_REMEDY_REPLACE_GAME},
+      {216, IDS_REMEDY_REPLACE_GAME}, {1392, IDS_REMEDY_REPLACE_GAME},
   };
   for (const Remedy& remedy : kRemedies) {
     if (remedy.error == error) return remedy.stringId;
@@ -97,7 +97,8 @@ std::u16string StartFailureMessage(const std::u16string& format, const std::u16s
   } else if (remedy.empty()) {
     reason = Decimal(error);
   }
-  const std::u16string advice = remedy.empty() || reason.empty() ? remedy + reason : remedy + u"\n\n" + reason;
+  const std::u16string advice =
+      remedy.empty() || reason.empty() ? remedy + reason : remedy + u"\n\n" + reason;
   return Substitute(format, gamePath, advice);
 }
 

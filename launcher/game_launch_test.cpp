@@ -93,14 +93,16 @@ TEST(StartFailureMessage, MessageTable) {
   } cases[] = {
       {u"C:\\G\\Duskrun2.exe", u"", u"Arquivo não encontrado.\r\n", 2,
        u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\nArquivo não encontrado (2)"},
-      {u"C:\\G\\Duskrun2.exe", u"", u"", 1234, u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\n1234"},
+      {u"C:\\G\\Duskrun2.exe", u"", u"", 1234,
+       u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\n1234"},
       // The system's own "%1" names the file; a "%2" in the path stays as it is.
       {u"C:\\100%2\\Duskrun2.exe", u"", u"%1 is not a valid application. ", 193,
        u"Não foi possível iniciar o jogo.\n\nC:\\100%2\\Duskrun2.exe\n\n"
        u"C:\\100%2\\Duskrun2.exe is not a valid application (193)"},
       // The remedy first, then the reason; with no reason in the box's language, the remedy alone.
       {u"C:\\G\\Duskrun2.exe", remedy.c_str(), u"Arquivo não encontrado.", 2,
-       u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\nExtraia o ZIP inteiro.\n\nArquivo não encontrado (2)"},
+       u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\nExtraia o ZIP inteiro.\n\nArquivo não "
+       u"encontrado (2)"},
       {u"C:\\G\\Duskrun2.exe", remedy.c_str(), u"", 2,
        u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\nExtraia o ZIP inteiro."},
   };
@@ -115,9 +117,9 @@ TEST(StartFailureRemedy, CommonCausesHaveARemedy) {
     std::uint32_t error;
     std::uint16_t remedy;
   };
-  for (const Case& c : {Case{2, IDS_REMEDY_EXTRACT_ZIP}, Case{3, IDS_REMEDY_EXTRACT_ZIP},
-                        Case{5, IDS_REMEDY_REPLACE_GAME}, Case{193, IDS_REMEDY_REPLACE_GAME},
-                        Case{216, IDS_REMEDY_REPLACE_GAME}, Case{8, 0}, Case{1450, 0}}) {
+  for (const Case& c :
+       {Case{2, IDS_REMEDY_EXTRACT_ZIP}, Case{3, IDS_REMEDY_EXTRACT_ZIP}, Case{5, IDS_REMEDY_REPLACE_GAME},
+        Case{193, IDS_REMEDY_REPLACE_GAME}, Case{216, IDS_REMEDY_REPLACE_GAME}, Case{8, 0}, Case{1450, 0}}) {
     EXPECT_EQ(StartFailureRemedy(c.error), c.remedy) << c.error;
   }
 }

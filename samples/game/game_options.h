@@ -7,7 +7,8 @@
 //   --screenshot PATH     where the test mode and F12 save (default Duskrun2-shot.bmp)
 //   --damage-preload      flip a byte of the first preloaded entry after mounting (tests the retry from disk)
 //   --no-message-box      report a failure only in the log, never in a message box
-//   --message-boxes       show the player's message boxes with --test-frames too (the tests read and close them)
+//   --message-boxes       show the player's message boxes with --test-frames too (the tests read and close
+//   them)
 //   --refuse-full-screen  take the full-screen device as one that could not be made (tests the way out)
 #pragma once
 

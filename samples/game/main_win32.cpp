@@ -145,7 +145,8 @@ bool DrawFrame(Game& game, DWORD start) {
     if (game.renderer.ResetDevice() != 1) return false;
   }
   const float seconds = static_cast<float>(GetTickCount() - start) / 1000.0f;
-  if (!DrawSceneFrame(game.renderer, game.art, game.camera, seconds, game.title, game.description)) return false;
+  if (!DrawSceneFrame(game.renderer, game.art, game.camera, seconds, game.title, game.description))
+    return false;
   if (game.afterFirstFrame) {
     const std::function<void()> tell = std::move(game.afterFirstFrame);
     game.afterFirstFrame = nullptr;
@@ -221,14 +222,16 @@ HWND OpenWindowWithDevice(Game& game, const GameOptions& options, const StoredVi
   HWND window = OpenGameWindow(width, height, fullScreen);
   const bool refused = fullScreen && options.refuseFullScreen;
   if (window != nullptr && !refused && game.renderer.Init(window) == 1) return window;
-  GameLog("the device could not be created for the window%s", refused ? " (refused, --refuse-full-screen)" : "");
+  GameLog("the device could not be created for the window%s",
+          refused ? " (refused, --refuse-full-screen)" : "");
   if (window != nullptr) DestroyWindow(window);
   if (!fullScreen) {
     messenger.Tell(PlayerProblem::kWindowUnavailable, "");
     return nullptr;
   }
   game.renderer.Shutdown();
-  if (!messenger.Ask(PlayerProblem::kFullScreenUnavailable, VideoModeText(mode.width, mode.height, mode.depth))) {
+  if (!messenger.Ask(PlayerProblem::kFullScreenUnavailable,
+                     VideoModeText(mode.width, mode.height, mode.depth))) {
     GameLog("the player chose not to play in a window");
     return nullptr;
   }
@@ -296,7 +299,9 @@ int Run(const GameOptions& options, const GamePlace& place, PlayerMessenger& mes
   bool ok = PrepareFont(game) && LoadSceneArt(game.renderer, game.art, placeholders);
   if (placeholders > 0) {
     const std::string artPack = WindowsPath(place.folder, kArtPack);
-    game.afterFirstFrame = [&messenger, artPack] { messenger.Tell(PlayerProblem::kTexturesDamaged, artPack); };
+    game.afterFirstFrame = [&messenger, artPack] {
+      messenger.Tell(PlayerProblem::kTexturesDamaged, artPack);
+    };
   }
   const ShotPlace screenshot = ScreenshotPlace(place, options.screenshot);
   if (ok)

@@ -9,7 +9,8 @@ namespace {
 std::wstring Wide(const std::string& utf8) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(length > 0 ? length : 0, L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), out.data(), length);
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), out.data(), length);
   return out;
 }
 
@@ -23,7 +24,9 @@ int Show(HWND owner, const std::string& text, UINT kind) {
 
 void Win32PlayerBox::Tell(const std::string& text) { Show(owner_, text, MB_OK | MB_ICONWARNING); }
 
-bool Win32PlayerBox::Ask(const std::string& text) { return Show(owner_, text, MB_YESNO | MB_ICONQUESTION) == IDYES; }
+bool Win32PlayerBox::Ask(const std::string& text) {
+  return Show(owner_, text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
 
 std::uint16_t SystemLanguage() { return GetSystemDefaultLangID(); }
 

@@ -56,14 +56,17 @@ constexpr MessageTable kGerman = {
         "Das Spielfenster konnte nicht geöffnet werden.\n\n"
         "Installieren Sie den neuesten Grafiktreiber und versuchen Sie es erneut.",
         "Eine Datei des Spiels fehlt oder kann nicht gelesen werden:\n%1\n\n"
-        "Entpacken Sie das ganze ZIP mit dem Ordner packs in einen Ordner und starten Sie das Spiel von dort.",
+        "Entpacken Sie das ganze ZIP mit dem Ordner packs in einen Ordner und starten Sie das Spiel von "
+        "dort.",
         "Eine Datei des Spiels ist beschädigt oder unvollständig:\n%1\n\n"
-        "Installieren Sie die Pakete neu: Entpacken Sie das ganze ZIP noch einmal und ersetzen Sie den Ordner "
+        "Installieren Sie die Pakete neu: Entpacken Sie das ganze ZIP noch einmal und ersetzen Sie den "
+        "Ordner "
         "packs.",
         "Einige Bilder der Datei %1 sind beschädigt. Das Spiel läuft weiter und zeigt rosa Flächen an ihrer "
         "Stelle.\n\nZur Behebung installieren Sie die Pakete neu: Entpacken Sie das ganze ZIP noch einmal.",
         "Das Bildschirmfoto konnte nicht gespeichert werden:\n%1\n\n"
-        "Der Ordner des Spiels ist vielleicht schreibgeschützt: Kopieren Sie das Spiel in einen eigenen Ordner, "
+        "Der Ordner des Spiels ist vielleicht schreibgeschützt: Kopieren Sie das Spiel in einen eigenen "
+        "Ordner, "
         "etwa Dokumente.",
     }},
     "Das Protokoll des Spiels steht in:\n%2",
@@ -76,7 +79,8 @@ constexpr MessageTable kFrench = {
         "Le jeu ne trouve pas Direct3D 8 sur cet ordinateur et ne peut pas démarrer.\n\n"
         "Installez le dernier pilote de la carte graphique et réessayez.",
         "Impossible de passer en plein écran en %1.\n\n"
-        "Jouer dans une fenêtre maintenant ? Pour le plein écran, choisissez une autre résolution dans duskgate.",
+        "Jouer dans une fenêtre maintenant ? Pour le plein écran, choisissez une autre résolution dans "
+        "duskgate.",
         "La carte vidéo ou la résolution choisie dans duskgate (%1) n'existe plus sur cet ordinateur.\n\n"
         "Le jeu démarre dans une fenêtre. Choisissez une autre résolution dans duskgate.",
         "Impossible d'ouvrir la fenêtre du jeu.\n\n"
@@ -88,7 +92,8 @@ constexpr MessageTable kFrench = {
         "Certaines images du fichier %1 sont endommagées. Le jeu continue et affiche des carrés roses à leur "
         "place.\n\nPour corriger, réinstallez les paquets : extrayez de nouveau tout le ZIP.",
         "Impossible d'enregistrer la capture d'écran :\n%1\n\n"
-        "Le dossier du jeu est peut-être en lecture seule : copiez le jeu dans un dossier à vous, comme Documents.",
+        "Le dossier du jeu est peut-être en lecture seule : copiez le jeu dans un dossier à vous, comme "
+        "Documents.",
     }},
     "Le journal du jeu se trouve ici :\n%2",
     "Le dossier du jeu est en lecture seule ; le journal du jeu se trouve ici :\n%2",
@@ -133,7 +138,8 @@ constexpr MessageTable kSpanish = {
         "Extrae todo el ZIP en una carpeta, con la carpeta packs, e inicia el juego desde allí.",
         "Un archivo del juego está dañado o incompleto:\n%1\n\n"
         "Reinstala los paquetes: vuelve a extraer todo el ZIP reemplazando la carpeta packs.",
-        "Algunas imágenes del archivo %1 están dañadas. El juego sigue y muestra cuadros rosas en su lugar.\n\n"
+        "Algunas imágenes del archivo %1 están dañadas. El juego sigue y muestra cuadros rosas en su "
+        "lugar.\n\n"
         "Para corregirlo, reinstala los paquetes: vuelve a extraer todo el ZIP.",
         "No se pudo guardar la captura de pantalla:\n%1\n\n"
         "La carpeta del juego puede ser de solo lectura: copia el juego a una carpeta tuya, como Documentos.",
@@ -195,12 +201,15 @@ std::string PlayerMessageText(PlayerLanguage language, PlayerProblem problem, co
                               const LogPlace& log) {
   const MessageTable& table = TableOf(language);
   const std::size_t index = std::min(static_cast<std::size_t>(problem), kProblemCount - 1);
-  const char* logLine = log.path.empty() ? table.noLog : log.besideGame ? table.logBesideGame : table.logPerUser;
+  const char* logLine = log.path.empty() ? table.noLog
+                        : log.besideGame ? table.logBesideGame
+                                         : table.logPerUser;
   return Substitute(table.problems[index], '1', subject) + "\n\n" + Substitute(logLine, '2', log.path);
 }
 
 PlayerProblem PackProblem(std::int32_t mountError) {
-  return mountError == filelayer::kMountCannotOpen ? PlayerProblem::kPackMissing : PlayerProblem::kPackDamaged;
+  return mountError == filelayer::kMountCannotOpen ? PlayerProblem::kPackMissing
+                                                   : PlayerProblem::kPackDamaged;
 }
 
 std::string WindowsPath(const std::string& folder, const std::string& name) {

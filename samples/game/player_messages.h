@@ -33,7 +33,7 @@ PlayerLanguage PlayerLanguageFor(std::uint16_t systemLanguage);
 
 // Where the log went, as the message says it.
 struct LogPlace {
-  std::string path;       // full path of the log; empty when no log could be written
+  std::string path;        // full path of the log; empty when no log could be written
   bool besideGame = true;  // false when the game's folder was read-only and the log went to the user's folder
 };
 

@@ -53,9 +53,11 @@ TEST(PlayerMessageText, EveryBoxIsInOneLanguageWithItsSubjectAndTheLog) {
       const std::string label = std::string(words.logWord) + " / problem " + std::to_string(p);
       for (const LanguageWords& other : kLanguageWords) {
         EXPECT_EQ(text.find(other.logWord) != std::string::npos, other.language == words.language)
-            << label << ": " << other.logWord << "\n" << text;
+            << label << ": " << other.logWord << "\n"
+            << text;
       }
-      const bool namesSubject = problem != PlayerProblem::kNoDirect3D && problem != PlayerProblem::kWindowUnavailable;
+      const bool namesSubject =
+          problem != PlayerProblem::kNoDirect3D && problem != PlayerProblem::kWindowUnavailable;
       EXPECT_EQ(text.find(subject) != std::string::npos, namesSubject) << label << "\n" << text;
       EXPECT_EQ(text.find("%1"), std::string::npos) << label;
       EXPECT_EQ(text.size() - text.rfind(kLog), kLog.size()) << label << ": the log's path ends the box";
@@ -72,7 +74,8 @@ TEST(PlayerMessageText, TheLogLineSaysWhereTheLogWent) {
     const char* expectedEnd;
   };
   for (const Case& c : {
-           Case{{"D:\\Duskrun\\Duskrun2.log", true}, "O registro do jogo está em:\nD:\\Duskrun\\Duskrun2.log"},
+           Case{{"D:\\Duskrun\\Duskrun2.log", true},
+                "O registro do jogo está em:\nD:\\Duskrun\\Duskrun2.log"},
            Case{{kLog, false}, "A pasta do jogo é somente leitura; o registro do jogo está em:\n"},
            Case{{"", true}, "Não foi possível gravar o registro do jogo."},
        }) {
@@ -105,7 +108,8 @@ TEST(PlayerMessenger, AQuietRunShowsNothingAndAnswersNo) {
     EXPECT_EQ(messenger.Ask(PlayerProblem::kFullScreenUnavailable, "1024x768, 16bit"), !quiet);
     ASSERT_EQ(box.shown.size(), quiet ? 0u : 2u);
     if (!quiet) {
-      EXPECT_EQ(box.shown[0].rfind("Die in duskgate gewählte Grafikkarte oder Auflösung (800x600, 32bit)", 0), 0u)
+      EXPECT_EQ(box.shown[0].rfind("Die in duskgate gewählte Grafikkarte oder Auflösung (800x600, 32bit)", 0),
+                0u)
           << box.shown[0];
       EXPECT_EQ(box.shown[1].rfind("Der Vollbildmodus 1024x768, 16bit konnte nicht", 0), 0u) << box.shown[1];
     }

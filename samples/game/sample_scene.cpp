@@ -78,7 +78,8 @@ bool DrawPanel(engine::Renderer& renderer, int height, float seconds, const std:
   }
   // Long lines (an adapter's name) are cut to the panel, which is as wide at 640x480 as at any size.
   auto fitted = [&renderer](const std::string& text) {
-    return renderer.currentFont == nullptr ? text : FitTextToWidth(*renderer.currentFont, text, kPanelTextWidth);
+    return renderer.currentFont == nullptr ? text
+                                           : FitTextToWidth(*renderer.currentFont, text, kPanelTextWidth);
   };
   ok = ok && renderer.DrawText(kPanelTextLeft, kRuleTop + 12, fitted(title).c_str(), 0xFFFFE0A0u) == 1;
   ok = ok && renderer.DrawText(kPanelTextLeft, kRuleTop + 36, fps, 0xFFFFFFFFu) == 1;

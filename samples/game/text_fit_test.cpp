@@ -29,13 +29,17 @@ TEST(FitTextToWidth, CutsWithAnEllipsisOnlyWhatIsTooWide) {
     const char* expected;
   };
   for (const Case& c : {
-           Case{"Wine D3D8", 80, "Wine D3D8"},            // 76 pixels: fits
-           Case{"abcdefghij", 80, "abcdefghij"},          // exactly 80
-           Case{"abcdefghijk", 80, "abcdefg..."},         // 7 letters and "..." are 80
-           Case{"WWWWWWWW", 60, "WWW..."},                 // 36 + 24
-           Case{"ab\x01\x01\x01cd", 40, "ab\x01\x01\x01cd"},  // codes without a glyph take no room
+           Case{"Wine D3D8", 80, "Wine D3D8"},     // 76 pixels: fits
+           Case{"abcdefghij", 80, "abcdefghij"},   // exactly 80
+           Case{"abcdefghijk", 80, "abcdefg..."},  // 7 letters and "..." are 80
+           Case{"WWWWWWWW", 60, "WWW..."},         // 36 + 24
+           Case{"ab\x01\x01\x01"
+                "cd",
+                40,
+                "ab\x01\x01\x01"
+                "cd"},                                           // codes without a glyph take no room
            Case{"\xC3\xA1\xC3\xA1\xC3\xA1", 40, "\xC3\xA1..."},  // never half a UTF-8 character
-           Case{"a\xC3\xA1\xC3\xA1\xC3\xA1", 47, "a..."},  // the cut at a trail byte moves back
+           Case{"a\xC3\xA1\xC3\xA1\xC3\xA1", 47, "a..."},        // the cut at a trail byte moves back
            Case{"abcdef", 10, "..."},
        }) {
     const std::string fitted = FitTextToWidth(test.font, c.text, c.width);

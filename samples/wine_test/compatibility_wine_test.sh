@@ -47,6 +47,10 @@ declare -A failure_caption=([pt_BR]='Não foi possível iniciar o jogo.'
   [it_IT]='Impossibile avviare il gioco.' [es_ES]='No se pudo iniciar el juego.'
   [ru_RU]='Não foi possível iniciar o jogo.' [ja_JP]='Não foi possível iniciar o jogo.')
 
+declare -A no_direct3d_caption=([pt_BR]='O jogo não encontrou o Direct3D 8'
+  [de_DE]='Das Spiel findet auf diesem Computer kein Direct3D 8' [fr_FR]='Le jeu ne trouve pas Direct3D 8'
+  [it_IT]='Il gioco non trova Direct3D 8' [es_ES]='El juego no encuentra Direct3D 8')
+
 row_fields() { grep -E "^$1 +\|" <<<"$rows" | tr -s ' ' | sed 's/ | /|/g'; }
 
 if [[ ${1:-} == --rows ]]; then
@@ -151,7 +155,9 @@ if [[ ${1:-} == --rows ]]; then
               [[ $text == "${failure_caption[$lang]}"* && $text == *"$(printf 'Z:%s' "${game_dir//\//\\}")\\Duskrun2.exe"* ]] ||
                 result=FAIL
             else
-              [[ $text == *Direct3D*Log:* ]] || result=FAIL
+              # The game's box in the row's language, with the log beside the game.
+              [[ $text == "${no_direct3d_caption[$lang]}"* &&
+                $text == *"$(printf 'Z:%s' "${game_dir//\//\\}")\\Duskrun2.log" ]] || result=FAIL
             fi
             probe dismiss >/dev/null
             ;;
