@@ -196,7 +196,7 @@ if [[ -z ${DUSKRUN_BOX_ROWS:-} ]]; then
   echo "== one game at a time: a second start ends at once and leaves the first one's log alone"
   fresh_game_folder
   export DUSKRUN_DESKTOP=boxes-$$-twice
-  (cd "$game_dir" && DUSKRUN2_OPTIONS="--windowed --test-frames $((frames * 25))" \
+  (cd "$game_dir" && DUSKRUN2_OPTIONS="--windowed --test-frames $((frames * 15))" \
     "$root/scripts/wine-desktop-run.sh" "$game_dir/Duskrun2.exe" >/dev/null 2>&1
   echo $? >"$work/first-status") &
   first_pid=$!
@@ -208,8 +208,9 @@ if [[ -z ${DUSKRUN_BOX_ROWS:-} ]]; then
   check "the first game is still running" "running" "$(kill -0 "$first_pid" 2>/dev/null && echo running)"
   wait "$first_pid"
   check "the first game ends well" "0" "$(cat "$work/first-status")"
-  check "the first game's log is whole" "log|mounted|mounted|screen|sample game OK" \
-    "$(tr -d '\r' <"$game_dir/Duskrun2.log" | grep -oE '^(log|mounted|screen|sample game OK)' | paste -sd '|')"
+  check "the first game's log is whole" "log|mounted|mounted|screen|screenshot|sample game OK" \
+    "$(tr -d '\r' <"$game_dir/Duskrun2.log" | grep -oE '^(log|mounted|screen|screenshot|sample game OK)\b' |
+      paste -sd '|')"
 fi
 
 echo "$failures failure(s)"
