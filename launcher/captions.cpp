@@ -48,11 +48,12 @@ std::u16string LoadCaption(StringResources& resources, std::uint16_t id, std::ui
   return LookUp(resources, id, CaptionSetLanguage(resources, id, lang));
 }
 
-std::vector<std::uint16_t> SystemTextLanguages(std::uint16_t captionSet) {
-  constexpr std::uint16_t kBrazilianPortuguese = 1046;
-  constexpr std::uint16_t kEuropeanPortuguese = 2070;
-  if (captionSet == kLanguageNeutral) return {kBrazilianPortuguese, kEuropeanPortuguese};
-  return {captionSet};
+std::vector<std::uint16_t> SystemTextLanguages(std::uint16_t captionSet, std::uint16_t systemLanguage) {
+  constexpr std::uint16_t kLangPortuguese = 0x16;
+  const std::uint16_t setPrimary =
+      captionSet == kLanguageNeutral ? kLangPortuguese : PrimaryLanguage(captionSet);
+  if (PrimaryLanguage(systemLanguage) != setPrimary) return {};
+  return {systemLanguage};
 }
 
 }  // namespace launcher

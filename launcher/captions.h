@@ -40,9 +40,11 @@ std::u16string LoadCaption(StringResources& resources, std::uint16_t id, std::ui
 // primary language with SUBLANG_NEUTRAL, or kLanguageNeutral (also when no set holds it).
 std::uint16_t CaptionSetLanguage(StringResources& resources, std::uint16_t id, std::uint16_t lang);
 
-// The languages in which the system's own texts (such as the reason a start
-// failed) match a caption set: the set's own language, or for the neutral set,
-// whose texts are Portuguese, Brazilian (1046) and then European (2070) Portuguese.
-std::vector<std::uint16_t> SystemTextLanguages(std::uint16_t captionSet);
+// The languages in which to ask for the system's own texts (such as the reason
+// a start failed) so that they match a caption set: the system's language when
+// it is the set's (the neutral set is Portuguese), else none, and the text is
+// left out. Asking the system for a text in another language is no answer: it
+// gives its own language when it lacks the one asked for.
+std::vector<std::uint16_t> SystemTextLanguages(std::uint16_t captionSet, std::uint16_t systemLanguage);
 
 }  // namespace launcher

@@ -82,11 +82,12 @@ TEST(CaptionSetLanguage, TheSystemsTextsFollowTheSetOfTheHeadline) {
     std::uint16_t set;
     std::vector<std::uint16_t> systemTextLanguages;
   };
-  for (const Case& c : {Case{1031, 1031, {1031}}, Case{3082, 3082, {3082}}, Case{1049, 0, {1046, 2070}},
-                        Case{2055, 0, {1046, 2070}}, Case{1046, 0, {1046, 2070}}}) {
+  // 2055 (Swiss German) takes the neutral, Portuguese, set: no German reason under a Portuguese headline.
+  for (const Case& c : {Case{1031, 1031, {1031}}, Case{3082, 3082, {3082}}, Case{1049, 0, {}},
+                        Case{2055, 0, {}}, Case{1033, 0, {}}, Case{1046, 0, {1046}}, Case{2070, 0, {2070}}}) {
     const std::uint16_t set = CaptionSetLanguage(resources, 131, c.systemLanguage);
     EXPECT_EQ(set, c.set) << c.systemLanguage;
-    EXPECT_EQ(SystemTextLanguages(set), c.systemTextLanguages) << c.systemLanguage;
+    EXPECT_EQ(SystemTextLanguages(set, c.systemLanguage), c.systemTextLanguages) << c.systemLanguage;
   }
 }
 

@@ -158,7 +158,7 @@ void CVideoSettingsDlg::ShowStartFailure(const launcher::GameStart& start) {
   const std::u16string remedy = remedyId == 0 ? u"" : launcher::LoadCaption(resources, remedyId, language);
   const std::u16string message = launcher::StartFailureMessage(
       format, start.gamePath, remedy,
-      launcher::SystemErrorText(start.error, launcher::SystemTextLanguages(set)), start.error);
+      launcher::SystemErrorText(start.error, launcher::SystemTextLanguages(set, language)), start.error);
   MessageBoxW(m_hWnd, Wide(message), L"Duskrun 2", MB_OK | MB_ICONERROR);
 }
 

@@ -198,7 +198,8 @@ fi
 echo "== The game cannot start: a message box in the dialog's language names the path, the remedy and the reason"
 # kind | language | what Duskrun2.exe is | the start of the message | the start of the remedy
 # The box is in one language: the system's reason, when it comes, is in the
-# headline's language (on ru_RU the neutral, Portuguese, set and no Russian).
+# headline's language (on ru_RU the neutral, Portuguese, set and no Russian:
+# no lead byte of a Cyrillic letter in UTF-8, 0xD0 or 0xD1, outside the path).
 while IFS='|' read -r kind language setup message remedy; do
   rm -rf "$game_dir/Duskrun2.exe"
   case $setup in
@@ -216,7 +217,7 @@ while IFS='|' read -r kind language setup message remedy; do
         [[ $line == "$remedy"* ]] && echo "$remedy" || echo "$line")"
     check "$kind: the system's reason, if any, follows in the same language" "yes" \
       "$(reason=$(sed -n 7p <<<"$text"); [[ -z $reason || $reason =~ .+\ \([0-9]+\)$ ]] &&
-        ! sed -n '1p;5,$p' <<<"$text" | grep -q '[А-Яа-я]' && echo yes || echo "no: $text")"
+        ! sed -n '1p;5,$p' <<<"$text" | LC_ALL=C grep -q $'[\xd0\xd1]' && echo yes || echo "no: $text")"
     if [[ -n $screenshots ]]; then
       box=$(xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | tail -1)
       import -window "$box" "$screenshots/duskgate-start-failed-${language%%.*}.png" 2>/dev/null

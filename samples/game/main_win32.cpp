@@ -105,9 +105,12 @@ std::wstring OpenLogBesideGameOrPerUser(const std::wstring& gameFolder) {
 
 // A relative path is taken from directory (empty: the current directory, which
 // main makes the game's own folder, since the launcher does not choose it).
+bool IsAbsolutePath(const std::string& path) {
+  return path.size() > 1 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
+}
+
 std::string BesideGame(const std::string& directory, const std::string& path) {
-  const bool absolute = path.size() > 1 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
-  return absolute ? path : directory + path;
+  return IsAbsolutePath(path) ? path : directory + path;
 }
 
 struct Game {
@@ -247,9 +250,9 @@ HWND OpenWindowWithDevice(Game& game, const GameOptions& options, const StoredVi
 }
 
 ShotPlace ScreenshotPlace(const GamePlace& place, const std::string& screenshot) {
-  const std::string path = BesideGame(place.directory, screenshot);
-  const bool absolute = path != place.directory + screenshot;
-  return {path, absolute ? WindowsPath("", path) : WindowsPath(place.folder, screenshot)};
+  const bool absolute = IsAbsolutePath(screenshot);
+  return {BesideGame(place.directory, screenshot),
+          absolute ? WindowsPath("", screenshot) : WindowsPath(place.folder, screenshot)};
 }
 
 int Run(const GameOptions& options, const GamePlace& place, PlayerMessenger& messenger, Win32PlayerBox& box) {

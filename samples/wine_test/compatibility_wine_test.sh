@@ -94,13 +94,13 @@ if [[ ${1:-} == --rows ]]; then
       version=$(windows_version_name "$version")
       "$wine" winecfg -v "$version" >/dev/null 2>&1
       took=$("$wine" winecfg -v 2>/dev/null | tr -d '\r' | tail -1)
-      nt=$("$wine" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v CurrentVersion 2>/dev/null |
-        tr -d '\r' | awk '/CurrentVersion/ {print $3}')
+      product=$("$wine" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v ProductName 2>/dev/null |
+        tr -d '\r' | sed -n 's/^ *ProductName *REG_SZ *//p')
       if [[ $took != "$version" ]]; then
         echo "row $name: FAIL Windows version $version did not take (the prefix says ${took:-nothing})"
         exit 0
       fi
-      seen+=("$build build on Windows $version (NT $nt)")
+      seen+=("$build build on Windows $version ($product)")
       for one in ${setup//+/ }; do
         case $one in
         readonly) chattr +i "$game_dir" "$game_dir/packs" ;;
