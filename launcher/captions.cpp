@@ -37,9 +37,13 @@ std::u16string StringOfBlock(const StringBlock& block, std::uint16_t id) {
 }
 
 std::uint16_t CaptionSetLanguage(StringResources& resources, std::uint16_t id, std::uint16_t lang) {
+  // Some systems answer a language the program lacks with its neutral block
+  // (wine does): a text equal to the neutral one is the neutral set's.
+  const std::u16string neutral = LookUp(resources, id, kLanguageNeutral);
   const std::uint16_t candidates[] = {lang, MakeLanguage(PrimaryLanguage(lang), kSublangNeutral)};
   for (const std::uint16_t language : candidates) {
-    if (!LookUp(resources, id, language).empty()) return language;
+    const std::u16string text = LookUp(resources, id, language);
+    if (!text.empty()) return text == neutral ? kLanguageNeutral : language;
   }
   return kLanguageNeutral;
 }

@@ -89,6 +89,9 @@ TEST(CaptionSetLanguage, TheSystemsTextsFollowTheSetOfTheHeadline) {
     EXPECT_EQ(set, c.set) << c.systemLanguage;
     EXPECT_EQ(SystemTextLanguages(set, c.systemLanguage), c.systemTextLanguages) << c.systemLanguage;
   }
+  // A system that answers Russian with the neutral block: still the neutral set.
+  resources.Put(1049, 131, u"Placa de Vídeo");
+  EXPECT_EQ(CaptionSetLanguage(resources, 131, 1049), kLanguageNeutral);
 }
 
 TEST(LoadCaption, EmptyOrMissingEverywhereGivesNothing) {
