@@ -148,7 +148,9 @@ if [[ ${1:-} == --rows ]]; then
                 result=FAIL seen+=("first frame without its art ($rgb)")
               fi
             else
-              result=FAIL seen+=("no first frame")
+              last=$(cat "$game_dir/Duskrun2.log" "$WINEPREFIX"/drive_c/users/*/AppData/Local/Duskrun2/Duskrun2.log \
+                2>/dev/null | tr -d '\r' | tail -1)
+              result=FAIL seen+=("no first frame (the game's log ends: ${last:-no log})")
             fi
             if [[ +$setup+ == *+readonly+* ]]; then
               log=$(find "$WINEPREFIX/drive_c/users" -name Duskrun2.log 2>/dev/null | head -1)
