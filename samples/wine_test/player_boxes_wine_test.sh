@@ -14,7 +14,7 @@
 #   player_boxes_wine_test.sh Duskrun2.exe duskgate.exe dialog_probe.exe packs-dir pakforge
 #
 # Needs the session of scripts/wine-session.sh (wine32-session.sh for win32).
-# DUSKRUN_BOX_ROWS (names, space-separated) picks rows. With
+# DUSKRUN_BOX_ROWS (names, space-separated; one-game for the last check) picks rows. With
 # DUSKRUN_SCREENSHOT_DIR set, each box is saved there as
 # game-box-<row>-<language>.png.
 set -uo pipefail
@@ -154,8 +154,12 @@ launcher_shows() {
 }
 
 selected=(${DUSKRUN_BOX_ROWS:-})
-((${#selected[@]})) || mapfile -t selected < <(sed -n 's/^\([^ |]\+\) .*/\1/p' <<<"$rows")
+if ((${#selected[@]} == 0)); then
+  mapfile -t selected < <(sed -n 's/^\([^ |]\+\) .*/\1/p' <<<"$rows")
+  selected+=(one-game)
+fi
 for name in "${selected[@]}"; do
+  [[ -n $(row_fields "$name") ]] || continue
   IFS='|' read -r _ setup answer expected_status log_line pt_first other_language other_first subject \
     <<<"$(row_fields "$name")"
   for language in pt_BR "$other_language"; do
@@ -192,7 +196,7 @@ for name in "${selected[@]}"; do
   esac
 done
 
-if [[ -z ${DUSKRUN_BOX_ROWS:-} ]]; then
+if [[ " ${selected[*]} " == *" one-game "* ]]; then
   echo "== one game at a time: a second start ends at once and leaves the first one's log alone"
   fresh_game_folder
   export DUSKRUN_DESKTOP=boxes-$$-twice
