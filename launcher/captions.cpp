@@ -36,14 +36,28 @@ std::u16string StringOfBlock(const StringBlock& block, std::uint16_t id) {
   }
 }
 
-std::u16string LoadCaption(StringResources& resources, std::uint16_t id, std::uint16_t lang) {
-  const std::uint16_t candidates[] = {lang, MakeLanguage(PrimaryLanguage(lang), kSublangNeutral),
-                                      kLanguageNeutral};
+std::uint16_t CaptionSetLanguage(StringResources& resources, std::uint16_t id, std::uint16_t lang) {
+  // Some systems answer a language the program lacks with its neutral block
+  // (wine does): a text equal to the neutral one is the neutral set's.
+  const std::u16string neutral = LookUp(resources, id, kLanguageNeutral);
+  const std::uint16_t candidates[] = {lang, MakeLanguage(PrimaryLanguage(lang), kSublangNeutral)};
   for (const std::uint16_t language : candidates) {
-    std::u16string text = LookUp(resources, id, language);
-    if (!text.empty()) return text;
+    const std::u16string text = LookUp(resources, id, language);
+    if (!text.empty()) return text == neutral ? kLanguageNeutral : language;
   }
-  return {};
+  return kLanguageNeutral;
+}
+
+std::u16string LoadCaption(StringResources& resources, std::uint16_t id, std::uint16_t lang) {
+  return LookUp(resources, id, CaptionSetLanguage(resources, id, lang));
+}
+
+std::vector<std::uint16_t> SystemTextLanguages(std::uint16_t captionSet, std::uint16_t systemLanguage) {
+  constexpr std::uint16_t kLangPortuguese = 0x16;
+  const std::uint16_t setPrimary =
+      captionSet == kLanguageNeutral ? kLangPortuguese : PrimaryLanguage(captionSet);
+  if (PrimaryLanguage(systemLanguage) != setPrimary) return {};
+  return {systemLanguage};
 }
 
 }  // namespace launcher

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "launcher/resources/resource.h"
 #include "launcher/string_resources.h"
@@ -34,5 +35,16 @@ std::u16string StringOfBlock(const StringBlock& block, std::uint16_t id);
 // The string id in the language chosen for lang (see above); empty when no
 // set holds it.
 std::u16string LoadCaption(StringResources& resources, std::uint16_t id, std::uint16_t lang);
+
+// The language of the set LoadCaption takes id from for lang: lang itself, its
+// primary language with SUBLANG_NEUTRAL, or kLanguageNeutral (also when no set holds it).
+std::uint16_t CaptionSetLanguage(StringResources& resources, std::uint16_t id, std::uint16_t lang);
+
+// The languages in which to ask for the system's own texts (such as the reason
+// a start failed) so that they match a caption set: the system's language when
+// it is the set's (the neutral set is Portuguese), else none, and the text is
+// left out. Asking the system for a text in another language is no answer: it
+// gives its own language when it lacks the one asked for.
+std::vector<std::uint16_t> SystemTextLanguages(std::uint16_t captionSet, std::uint16_t systemLanguage);
 
 }  // namespace launcher

@@ -73,6 +73,27 @@ TEST(LoadCaption, PrimaryLanguageNeutralSetComesBeforeTheNeutralSet) {
   EXPECT_EQ(LoadCaption(resources, 132, 2055), u"Resolução");
 }
 
+// The system's reason for a failed start is asked for in the language of the
+// set the headline came from, never in the system's own (Russian under ru_RU).
+TEST(CaptionSetLanguage, TheSystemsTextsFollowTheSetOfTheHeadline) {
+  MemoryStringResources resources = ResourcesWithEverySet();
+  struct Case {
+    std::uint16_t systemLanguage;
+    std::uint16_t set;
+    std::vector<std::uint16_t> systemTextLanguages;
+  };
+  // 2055 (Swiss German) takes the neutral, Portuguese, set: no German reason under a Portuguese headline.
+  for (const Case& c : {Case{1031, 1031, {1031}}, Case{3082, 3082, {3082}}, Case{1049, 0, {}},
+                        Case{2055, 0, {}}, Case{1033, 0, {}}, Case{1046, 0, {1046}}, Case{2070, 0, {2070}}}) {
+    const std::uint16_t set = CaptionSetLanguage(resources, 131, c.systemLanguage);
+    EXPECT_EQ(set, c.set) << c.systemLanguage;
+    EXPECT_EQ(SystemTextLanguages(set, c.systemLanguage), c.systemTextLanguages) << c.systemLanguage;
+  }
+  // A system that answers Russian with the neutral block: still the neutral set.
+  resources.Put(1049, 131, u"Placa de Vídeo");
+  EXPECT_EQ(CaptionSetLanguage(resources, 131, 1049), kLanguageNeutral);
+}
+
 TEST(LoadCaption, EmptyOrMissingEverywhereGivesNothing) {
   MemoryStringResources resources;
   resources.Put(0, 131, u"");

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "launcher/resources/resource.h"
+
 namespace launcher {
 
 std::u16string GamePathBeside(const std::u16string& modulePath) {
@@ -62,17 +64,42 @@ std::u16string Substitute(const std::u16string& text, const std::u16string& firs
 
 }  // namespace
 
+std::uint16_t StartFailureRemedy(std::uint32_t error) {
+  struct Remedy {
+    std::uint32_t error;
+    std::uint16_t stringId;
+  };
+  // The system's codes: 2 file and 3 path not found; 5 access denied (a
+  // folder named like the game; wine says 6, invalid handle), 11 bad format,
+  // 193 not a valid application, 216 not for this machine, 1392 file corrupt.
+  constexpr Remedy kRemedies[] = {
+      {2, IDS_REMEDY_EXTRACT_ZIP},    {3, IDS_REMEDY_EXTRACT_ZIP},     {5, IDS_REMEDY_REPLACE_GAME},
+      {6, IDS_REMEDY_REPLACE_GAME},   {11, IDS_REMEDY_REPLACE_GAME},   {193, IDS_REMEDY_REPLACE_GAME},
+      {216, IDS_REMEDY_REPLACE_GAME}, {1392, IDS_REMEDY_REPLACE_GAME},
+  };
+  for (const Remedy& remedy : kRemedies) {
+    if (remedy.error == error) return remedy.stringId;
+  }
+  return 0;
+}
+
 std::u16string StartFailureMessage(const std::u16string& format, const std::u16string& gamePath,
-                                   const std::u16string& systemText, std::uint32_t error) {
+                                   const std::u16string& remedy, const std::u16string& systemText,
+                                   std::uint32_t error) {
   std::u16string reason = systemText;
   while (!reason.empty() && (reason.back() == u'\r' || reason.back() == u'\n' || reason.back() == u' ' ||
                              reason.back() == u'.')) {
     reason.pop_back();
   }
-  reason = reason.empty() ? Decimal(error) : reason + u" (" + Decimal(error) + u")";
-  // Some system texts name the file as "%1" ("%1 is not a valid application").
-  reason = Substitute(reason, gamePath, u"%2");
-  return Substitute(format, gamePath, reason);
+  if (!reason.empty()) {
+    // Some system texts name the file as "%1" ("%1 is not a valid application").
+    reason = Substitute(reason, gamePath, u"%2") + u" (" + Decimal(error) + u")";
+  } else if (remedy.empty()) {
+    reason = Decimal(error);
+  }
+  const std::u16string advice =
+      remedy.empty() || reason.empty() ? remedy + reason : remedy + u"\n\n" + reason;
+  return Substitute(format, gamePath, advice);
 }
 
 }  // namespace launcher

@@ -41,12 +41,21 @@ struct GameStart {
 // The whole start: the path beside the launcher, then LaunchProgram.
 GameStart StartGameBesideLauncher(GameProcess& process);
 
+// The string id of the remedy for the common reasons a start fails: the game
+// missing (the ZIP not extracted whole, or the launcher started from inside
+// it), or the game not a program (damaged, or a folder of that name); 0 when
+// there is no remedy to name.
+std::uint16_t StartFailureRemedy(std::uint32_t error);
+
 // The player's message for a failed start: format with "%1" replaced by the
-// game's path and "%2" by the reason. The reason is the system's text with its
-// trailing line break, spaces and full stop cut (its own "%1" naming the path
-// too), then the code in parentheses; the code alone when the system has no
-// text for it.
+// game's path and "%2" by the remedy and then the reason, a blank line apart.
+// The reason is the system's text (in the message's own language, else empty)
+// with its trailing line break, spaces and full stop cut (its own "%1" naming
+// the path too), then the code in parentheses. Without the system's text the
+// reason is left out in favour of the remedy, or is the code alone when there
+// is no remedy.
 std::u16string StartFailureMessage(const std::u16string& format, const std::u16string& gamePath,
-                                   const std::u16string& systemText, std::uint32_t error);
+                                   const std::u16string& remedy, const std::u16string& systemText,
+                                   std::uint32_t error);
 
 }  // namespace launcher

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/resources/resource.h"
 #include "launcher/testing/recording_game_process.h"
 
 namespace launcher {
@@ -82,22 +83,44 @@ TEST(StartGameBesideLauncher, ReportsThePathAndTheReason) {
 
 TEST(StartFailureMessage, MessageTable) {
   const std::u16string format = u"Não foi possível iniciar o jogo.\n\n%1\n\n%2";
+  const std::u16string remedy = u"Extraia o ZIP inteiro.";
   struct Case {
     const char16_t* path;
+    const char16_t* remedy;
     const char16_t* systemText;
     std::uint32_t error;
     const char16_t* expected;
   } cases[] = {
-      {u"C:\\G\\Duskrun2.exe", u"File not found.\r\n", 2,
-       u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\nFile not found (2)"},
-      {u"C:\\G\\Duskrun2.exe", u"", 1234, u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\n1234"},
+      {u"C:\\G\\Duskrun2.exe", u"", u"Arquivo não encontrado.\r\n", 2,
+       u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\nArquivo não encontrado (2)"},
+      {u"C:\\G\\Duskrun2.exe", u"", u"", 1234,
+       u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\n1234"},
       // The system's own "%1" names the file; a "%2" in the path stays as it is.
-      {u"C:\\100%2\\Duskrun2.exe", u"%1 is not a valid application. ", 193,
+      {u"C:\\100%2\\Duskrun2.exe", u"", u"%1 is not a valid application. ", 193,
        u"Não foi possível iniciar o jogo.\n\nC:\\100%2\\Duskrun2.exe\n\n"
        u"C:\\100%2\\Duskrun2.exe is not a valid application (193)"},
+      // The remedy first, then the reason; with no reason in the box's language, the remedy alone.
+      {u"C:\\G\\Duskrun2.exe", remedy.c_str(), u"Arquivo não encontrado.", 2,
+       u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\nExtraia o ZIP inteiro.\n\nArquivo não "
+       u"encontrado (2)"},
+      {u"C:\\G\\Duskrun2.exe", remedy.c_str(), u"", 2,
+       u"Não foi possível iniciar o jogo.\n\nC:\\G\\Duskrun2.exe\n\nExtraia o ZIP inteiro."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StartFailureMessage(format, c.path, c.systemText, c.error), c.expected);
+    EXPECT_EQ(StartFailureMessage(format, c.path, c.remedy, c.systemText, c.error), c.expected);
+  }
+}
+
+// The common reasons a start fails name their remedy; others name none.
+TEST(StartFailureRemedy, CommonCausesHaveARemedy) {
+  struct Case {
+    std::uint32_t error;
+    std::uint16_t remedy;
+  };
+  for (const Case& c :
+       {Case{2, IDS_REMEDY_EXTRACT_ZIP}, Case{3, IDS_REMEDY_EXTRACT_ZIP}, Case{5, IDS_REMEDY_REPLACE_GAME},
+        Case{193, IDS_REMEDY_REPLACE_GAME}, Case{216, IDS_REMEDY_REPLACE_GAME}, Case{8, 0}, Case{1450, 0}}) {
+    EXPECT_EQ(StartFailureRemedy(c.error), c.remedy) << c.error;
   }
 }
 

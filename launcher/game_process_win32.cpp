@@ -35,8 +35,8 @@ std::uint32_t Win32GameProcess::StartProcess(const char16_t* applicationName, ch
   return 0;
 }
 
-std::u16string SystemErrorText(std::uint32_t error, std::uint16_t language) {
-  for (const DWORD tried : {static_cast<DWORD>(language), static_cast<DWORD>(0)}) {
+std::u16string SystemErrorText(std::uint32_t error, const std::vector<std::uint16_t>& languages) {
+  for (const DWORD tried : languages) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

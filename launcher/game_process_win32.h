@@ -2,6 +2,9 @@
 // and current directory.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "launcher/game_process.h"
 
 namespace launcher {
@@ -12,8 +15,8 @@ class Win32GameProcess : public GameProcess {
   std::uint32_t StartProcess(const char16_t* applicationName, char16_t* commandLine) override;
 };
 
-// The system's text for an error code in the given language (the system's
-// default when it has none in that language); empty when it has none at all.
-std::u16string SystemErrorText(std::uint32_t error, std::uint16_t language);
+// The system's text for an error code in the first of languages it has one in;
+// empty when it has none in any of them (never a text in another language).
+std::u16string SystemErrorText(std::uint32_t error, const std::vector<std::uint16_t>& languages);
 
 }  // namespace launcher

@@ -151,9 +151,14 @@ void CVideoSettingsDlg::OnBnClickedPlay() {
 void CVideoSettingsDlg::ShowStartFailure(const launcher::GameStart& start) {
   launcher::Win32StringResources resources;
   const std::uint16_t language = resources.SystemDefaultLanguage();
+  // One language in the box: the system's reason only in the language of the headline.
+  const std::uint16_t set = launcher::CaptionSetLanguage(resources, IDS_START_FAILED, language);
   const std::u16string format = launcher::LoadCaption(resources, IDS_START_FAILED, language);
+  const std::uint16_t remedyId = launcher::StartFailureRemedy(start.error);
+  const std::u16string remedy = remedyId == 0 ? u"" : launcher::LoadCaption(resources, remedyId, language);
   const std::u16string message = launcher::StartFailureMessage(
-      format, start.gamePath, launcher::SystemErrorText(start.error, language), start.error);
+      format, start.gamePath, remedy,
+      launcher::SystemErrorText(start.error, launcher::SystemTextLanguages(set, language)), start.error);
   MessageBoxW(m_hWnd, Wide(message), L"Duskrun 2", MB_OK | MB_ICONERROR);
 }
 

@@ -9,6 +9,8 @@
 //   dialog_probe activate        brings the dialog to the foreground (as a click on it would)
 //   dialog_probe message [seconds]  waits for the launcher's message box, prints its text
 //   dialog_probe dismiss         presses OK on the message box
+//   dialog_probe answer yes|no   presses Yes or No on a message box that asks
+//   dialog_probe buttons         the message box's buttons, one per line: ok, yes, no, cancel
 // Texts are printed as UTF-8.
 #include <windows.h>
 
@@ -187,9 +189,9 @@ int Where(HWND dialog, int id) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(
-        stderr,
-        "usage: dialog_probe wait|state|listing|template|where <id>|close|activate|message|dismiss\n");
+    std::fprintf(stderr,
+                 "usage: dialog_probe wait|state|listing|template|where <id>|close|activate|message|dismiss|"
+                 "answer yes|no|buttons\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -220,6 +222,23 @@ int main(int argc, char** argv) {
   if (command == "dismiss") {
     HWND box = FindMessageBox();
     return box != nullptr && PostMessageW(box, WM_COMMAND, IDOK, 0) ? 0 : 1;
+  }
+  if (command == "answer" && argc > 2) {
+    HWND box = FindMessageBox();
+    const WPARAM button = std::strcmp(argv[2], "yes") == 0 ? IDYES : IDNO;
+    return box != nullptr && PostMessageW(box, WM_COMMAND, button, 0) ? 0 : 1;
+  }
+  if (command == "buttons") {
+    HWND box = FindMessageBox();
+    if (box == nullptr) return 1;
+    const struct {
+      int id;
+      const char* name;
+    } kButtons[] = {{IDOK, "ok"}, {IDYES, "yes"}, {IDNO, "no"}, {IDCANCEL, "cancel"}};
+    for (const auto& button : kButtons) {
+      if (GetDlgItem(box, button.id) != nullptr) std::printf("%s\n", button.name);
+    }
+    return 0;
   }
   HWND dialog = FindDialog();
   if (dialog == nullptr) {

@@ -195,9 +195,12 @@ if start en_US.UTF-8; then
   nothing_started "Alt+F4"
 fi
 
-echo "== The game cannot start: a message box in the dialog's language names the path and the reason"
-# kind | language | what Duskrun2.exe is | the start of the message
-while IFS='|' read -r kind language setup message; do
+echo "== The game cannot start: a message box in the dialog's language names the path, the remedy and the reason"
+# kind | language | what Duskrun2.exe is | the start of the message | the start of the remedy
+# The box is in one language: the system's reason, when it comes, is in the
+# headline's language (on ru_RU the neutral, Portuguese, set and no Russian:
+# no lead byte of a Cyrillic letter in UTF-8, 0xD0 or 0xD1, outside the path).
+while IFS='|' read -r kind language setup message remedy; do
   rm -rf "$game_dir/Duskrun2.exe"
   case $setup in
     missing) ;;
@@ -209,9 +212,12 @@ while IFS='|' read -r kind language setup message; do
   if start "$language"; then
     keys Return
     text=$(probe message $((60 * patience)))
-    check "$kind: message in its language, with the path" "$message|$game_path" \
-      "$(head -1 <<<"$text")|$(sed -n 3p <<<"$text")"
-    check "$kind: the system's reason follows" "yes" "$(sed -n 5p <<<"$text" | grep -qE '.+ \([0-9]+\)$' && echo yes)"
+    check "$kind: message in its language, with the path and the remedy" "$message|$game_path|$remedy" \
+      "$(head -1 <<<"$text")|$(sed -n 3p <<<"$text")|$(line=$(sed -n 5p <<<"$text")
+        [[ $line == "$remedy"* ]] && echo "$remedy" || echo "$line")"
+    check "$kind: the system's reason, if any, follows in the same language" "yes" \
+      "$(reason=$(sed -n 7p <<<"$text"); [[ -z $reason || $reason =~ .+\ \([0-9]+\)$ ]] &&
+        ! sed -n '1p;5,$p' <<<"$text" | LC_ALL=C grep -q $'[\xd0\xd1]' && echo yes || echo "no: $text")"
     if [[ -n $screenshots ]]; then
       box=$(xdotool search --onlyvisible --name '^Duskrun 2$' 2>/dev/null | tail -1)
       import -window "$box" "$screenshots/duskgate-start-failed-${language%%.*}.png" 2>/dev/null
@@ -222,11 +228,12 @@ while IFS='|' read -r kind language setup message; do
       "$(registry)"
   fi
 done <<'CASES'
-missing game|pt_BR.UTF-8|missing|Não foi possível iniciar o jogo.
-a folder of that name|de_DE.UTF-8|folder|Das Spiel konnte nicht gestartet werden.
-a file that is not a program|fr_FR.UTF-8|text|Impossible de lancer le jeu.
-a game file of 0 bytes|it_IT.UTF-8|empty|Impossibile avviare il gioco.
-missing game, Spanish|es_ES.UTF-8|missing|No se pudo iniciar el juego.
+missing game|pt_BR.UTF-8|missing|Não foi possível iniciar o jogo.|Extraia o ZIP inteiro numa pasta
+a folder of that name|de_DE.UTF-8|folder|Das Spiel konnte nicht gestartet werden.|Die Spieldatei ist beschädigt
+a file that is not a program|fr_FR.UTF-8|text|Impossible de lancer le jeu.|Le fichier du jeu est endommagé
+a game file of 0 bytes|it_IT.UTF-8|empty|Impossibile avviare il gioco.|Il file del gioco è danneggiato
+missing game, Spanish|es_ES.UTF-8|missing|No se pudo iniciar el juego.|Extrae todo el ZIP en una carpeta
+missing game, Russian system|ru_RU.UTF-8|missing|Não foi possível iniciar o jogo.|Extraia o ZIP inteiro numa pasta
 CASES
 rm -rf "$game_dir/Duskrun2.exe"
 

@@ -29,6 +29,10 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& options
       options.damagePreload = true;
     } else if (arg == "--no-message-box") {
       options.noMessageBox = true;
+    } else if (arg == "--message-boxes") {
+      options.messageBoxes = true;
+    } else if (arg == "--refuse-full-screen") {
+      options.refuseFullScreen = true;
     } else if (arg == "--test-frames" && hasValue && ParseFrameCount(args[i + 1], options.testFrames)) {
       ++i;
     } else if (arg == "--screenshot" && hasValue && !args[i + 1].empty()) {
@@ -42,7 +46,7 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& options
 }
 
 bool ShowsMessageBoxes(const GameOptions& options) {
-  return options.testFrames == 0 && !options.noMessageBox;
+  return (options.testFrames == 0 || options.messageBoxes) && !options.noMessageBox;
 }
 
 std::string ArgumentsAfterProgram(const std::string& commandLine, const std::string& modulePath) {

@@ -6,7 +6,10 @@
 //   --test-frames N       draw N frames (1..100000), save a screenshot, exit 0 only if every step succeeded
 //   --screenshot PATH     where the test mode and F12 save (default Duskrun2-shot.bmp)
 //   --damage-preload      flip a byte of the first preloaded entry after mounting (tests the retry from disk)
-//   --no-message-box      report a failure to start only in the log, never in a message box
+//   --no-message-box      report a failure only in the log, never in a message box
+//   --message-boxes       show the player's message boxes with --test-frames too (the tests read and close
+//   them)
+//   --refuse-full-screen  take the full-screen device as one that could not be made (tests the way out)
 #pragma once
 
 #include <string>
@@ -22,11 +25,14 @@ struct GameOptions {
   std::string screenshot = "Duskrun2-shot.bmp";
   bool damagePreload = false;
   bool noMessageBox = false;
+  bool messageBoxes = false;
+  bool refuseFullScreen = false;
 };
 
 // Whether a failure to start is shown in a message box as well as logged. A
 // box waits for a click, so runs that must end by themselves (--test-frames,
-// the automated tests) and --no-message-box only log.
+// the automated tests) and --no-message-box only log, unless --message-boxes
+// asks for the boxes (and --no-message-box is not given).
 bool ShowsMessageBoxes(const GameOptions& options);
 
 // Applies args in order; false with error naming the first bad one.

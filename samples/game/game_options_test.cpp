@@ -67,7 +67,9 @@ TEST(GameOptionsTest, OnlyARunThatWaitsForThePlayerShowsMessageBoxes) {
   };
   for (const Case& c : {Case{{}, true}, Case{{"--windowed", "--screenshot", "a.bmp"}, true},
                         Case{{"--test-frames", "5"}, false}, Case{{"--no-message-box"}, false},
-                        Case{{"--windowed", "--no-message-box", "--test-frames", "1"}, false}}) {
+                        Case{{"--windowed", "--no-message-box", "--test-frames", "1"}, false},
+                        Case{{"--test-frames", "5", "--message-boxes"}, true},
+                        Case{{"--message-boxes", "--test-frames", "5", "--no-message-box"}, false}}) {
     GameOptions options;
     std::string error;
     ASSERT_TRUE(ParseGameOptions(c.args, options, error)) << error;

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "samples/game/game_options.h"
 #include "samples/game/game_textures.h"
 #include "samples/game/gdi_font.h"
+#include "samples/game/player_box_win32.h"
+#include "samples/game/player_messages.h"
+#include "samples/game/running_game_win32.h"
 #include "samples/game/sample_image.h"
 #include "samples/game/sample_packs.h"
 #include "samples/game/stored_video_mode.h"
@@ -74,14 +78,6 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-std::wstring FromUtf8(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(length > 0 ? length : 0, L'\0');
-  if (length > 0)
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), length);
-  return out;
-}
-
 // The per-user folder for the log when the game's own folder is read-only (as
 // under Program Files for a player without administrator rights).
 std::wstring PerUserLogFolder() {
@@ -107,21 +103,14 @@ std::wstring OpenLogBesideGameOrPerUser(const std::wstring& gameFolder) {
   return {};
 }
 
-std::wstring logPath;  // where the log is written, for the player's message boxes
-
-// Started by the launcher, the game has no console: the player learns why it
-// stops from a message box that also says where the log is.
-void TellPlayer(const GameOptions& options, const std::string& text) {
-  if (!ShowsMessageBoxes(options)) return;
-  const std::wstring message = FromUtf8(text) + L"\n\nLog: " + (logPath.empty() ? L"-" : logPath);
-  MessageBoxW(nullptr, message.c_str(), L"Duskrun 2", MB_OK | MB_ICONERROR);
-}
-
 // A relative path is taken from directory (empty: the current directory, which
 // main makes the game's own folder, since the launcher does not choose it).
+bool IsAbsolutePath(const std::string& path) {
+  return path.size() > 1 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
+}
+
 std::string BesideGame(const std::string& directory, const std::string& path) {
-  const bool absolute = path.size() > 1 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
-  return absolute ? path : directory + path;
+  return IsAbsolutePath(path) ? path : directory + path;
 }
 
 struct Game {
@@ -133,6 +122,7 @@ struct Game {
   engine::Camera camera{};
   std::string title = "Duskrun 2";
   std::string description;
+  std::function<void()> afterFirstFrame;  // what the player is told once the scene is on screen
 };
 
 bool PrepareFont(Game& game) {
@@ -158,19 +148,33 @@ bool DrawFrame(Game& game, DWORD start) {
     if (game.renderer.ResetDevice() != 1) return false;
   }
   const float seconds = static_cast<float>(GetTickCount() - start) / 1000.0f;
-  return DrawSceneFrame(game.renderer, game.art, game.camera, seconds, game.title, game.description);
+  if (!DrawSceneFrame(game.renderer, game.art, game.camera, seconds, game.title, game.description))
+    return false;
+  if (game.afterFirstFrame) {
+    const std::function<void()> tell = std::move(game.afterFirstFrame);
+    game.afterFirstFrame = nullptr;
+    tell();
+  }
+  return true;
 }
 
-bool SaveShot(Game& game, const std::string& path) {
-  const bool saved = game.renderer.SaveScreenshot(path.c_str()) == 1;
-  GameLog(saved ? "screenshot %s (%dx%d)" : "screenshot %s could not be saved", path.c_str(),
+// Where a screenshot is saved: path, or the game's folder and path when it is relative.
+struct ShotPlace {
+  std::string path;       // as the renderer opens it
+  std::string shownPath;  // the full Windows path the player is shown
+};
+
+bool SaveShot(Game& game, const ShotPlace& shot, PlayerMessenger& messenger) {
+  const bool saved = game.renderer.SaveScreenshot(shot.path.c_str()) == 1;
+  GameLog(saved ? "screenshot %s (%dx%d)" : "screenshot %s could not be saved", shot.shownPath.c_str(),
           game.renderer.screenWidth, game.renderer.screenHeight);
+  if (!saved) messenger.Tell(PlayerProblem::kScreenshotFailed, shot.shownPath);
   return saved;
 }
 
 // Test mode: frames frames, then a screenshot. The first front-buffer read of
 // a process comes back black under wine, so one read is done before the last frame.
-bool RunTestFrames(Game& game, int frames, const std::string& screenshot) {
+bool RunTestFrames(Game& game, int frames, const ShotPlace& screenshot, PlayerMessenger& messenger) {
   const DWORD start = GetTickCount();
   for (int frame = 1; frame < frames; ++frame) {
     engine::PumpWindowMessages();
@@ -182,67 +186,131 @@ bool RunTestFrames(Game& game, int frames, const std::string& screenshot) {
   engine::PumpWindowMessages();
   if (!DrawFrame(game, start)) return false;
   GameLog("drew %d frames, framesPerSecond %.1f", frames, static_cast<double>(game.renderer.framesPerSecond));
-  return SaveShot(game, screenshot);
+  return SaveShot(game, screenshot, messenger);
 }
 
-bool Play(Game& game, const std::string& screenshot) {
+bool Play(Game& game, const ShotPlace& screenshot, PlayerMessenger& messenger) {
   const DWORD start = GetTickCount();
   while (!quitRequested) {
     engine::PumpWindowMessages();
     if (!DrawFrame(game, start)) return false;
     if (screenshotRequested) {
       screenshotRequested = false;
-      SaveShot(game, screenshot);
+      SaveShot(game, screenshot, messenger);
     }
   }
   return true;
 }
 
-int Run(const GameOptions& options, const std::string& directory) {
+// The game's folder in UTF-8 with its trailing backslash, for the paths the player is shown.
+struct GamePlace {
+  std::string directory;  // prefix of the names the game opens (empty: the current directory)
+  std::string folder;     // the game's folder as the player knows it
+};
+
+HWND OpenGameWindow(int width, int height, bool fullScreen) {
+  return engine::OpenHostWindow(
+      {kGameWindowClass, "Duskrun 2", WindowProcedure, width, height, fullScreen, 40, 40});
+}
+
+// Opens the window and creates the device on it. When the full-screen device
+// cannot be made, the player is offered a window; the stored choice stays as
+// it is, so the next duskgate start shows it as before. Null when there is no
+// device at all.
+HWND OpenWindowWithDevice(Game& game, const GameOptions& options, const StoredVideoMode& mode,
+                          PlayerMessenger& messenger) {
+  const bool fullScreen = game.renderer.selected.fullScreen == 1;
+  const int width = fullScreen ? static_cast<int>(game.renderer.selected.width) : kWindowWidth;
+  const int height = fullScreen ? static_cast<int>(game.renderer.selected.height) : kWindowHeight;
+  HWND window = OpenGameWindow(width, height, fullScreen);
+  const bool refused = fullScreen && options.refuseFullScreen;
+  if (window != nullptr && !refused && game.renderer.Init(window) == 1) return window;
+  GameLog("the device could not be created for the window%s",
+          refused ? " (refused, --refuse-full-screen)" : "");
+  if (window != nullptr) DestroyWindow(window);
+  if (!fullScreen) {
+    messenger.Tell(PlayerProblem::kWindowUnavailable, "");
+    return nullptr;
+  }
+  game.renderer.Shutdown();
+  if (!messenger.Ask(PlayerProblem::kFullScreenUnavailable,
+                     VideoModeText(mode.width, mode.height, mode.depth))) {
+    GameLog("the player chose not to play in a window");
+    return nullptr;
+  }
+  if (game.renderer.SelectDefaultDevice() != 1) return nullptr;
+  GameLog("device: windowed, the player chose a window: %s", game.renderer.selected.text);
+  game.description = game.renderer.selected.text;
+  window = OpenGameWindow(kWindowWidth, kWindowHeight, false);
+  if (window != nullptr && game.renderer.Init(window) == 1) return window;
+  GameLog("the windowed device could not be created either");
+  if (window != nullptr) DestroyWindow(window);
+  messenger.Tell(PlayerProblem::kWindowUnavailable, "");
+  return nullptr;
+}
+
+ShotPlace ScreenshotPlace(const GamePlace& place, const std::string& screenshot) {
+  const bool absolute = IsAbsolutePath(screenshot);
+  return {BesideGame(place.directory, screenshot),
+          absolute ? WindowsPath("", screenshot) : WindowsPath(place.folder, screenshot)};
+}
+
+int Run(const GameOptions& options, const GamePlace& place, PlayerMessenger& messenger, Win32PlayerBox& box) {
   Game game;
   launcher::Win32SettingsRegistry registry;
   const StoredVideoMode mode = ReadStoredVideoMode(registry);
   if (game.renderer.EnumerateDevices(kWindowWidth, kWindowHeight, 16, 0, 1) != 1) {
     GameLog("no Direct3D 8 device could be enumerated");
-    TellPlayer(options, "No Direct3D 8 device could be found (is d3d8.dll there?).");
+    messenger.Tell(PlayerProblem::kNoDirect3D, "");
     return 1;
   }
   std::string report;
   if (!SelectStartDevice(game.renderer, mode, options.windowed, report)) {
     GameLog("%s", report.c_str());
+    messenger.Tell(PlayerProblem::kNoDirect3D, "");
     return 1;
   }
   GameLog("device: %s", report.c_str());
   game.description = game.renderer.selected.text;
-  const bool fullScreen = game.renderer.selected.fullScreen == 1;
-  const int width = fullScreen ? static_cast<int>(game.renderer.selected.width) : kWindowWidth;
-  const int height = fullScreen ? static_cast<int>(game.renderer.selected.height) : kWindowHeight;
+  const bool storedModeMissing =
+      !options.windowed && FindFullScreenDescription(game.renderer.descriptions, mode) == nullptr;
 
   filelayer::PackRegistry packs;
-  std::string refusal;
-  if (!MountSamplePacks(packs, directory, options.damagePreload, refusal)) {
-    // Started by the launcher, the game has no console: the player learns why here.
-    TellPlayer(options, refusal);
+  PackRefusal refusal;
+  if (!MountSamplePacks(packs, place.directory, options.damagePreload, refusal)) {
+    messenger.Tell(PackProblem(refusal.mountError), WindowsPath(place.folder, refusal.packPath));
     return 1;
   }
   std::string sceneText;
   if (LoadTextByName(kSceneText, sceneText))
     game.title = sceneText.substr(0, sceneText.find_first_of("\r\n"));
 
-  HWND window = engine::OpenHostWindow(
-      {"Duskrun2SampleGame", "Duskrun 2", WindowProcedure, width, height, fullScreen, 40, 40});
-  if (window == nullptr || game.renderer.Init(window) != 1) {
-    GameLog("the device could not be created for the window");
+  // The stored choice that is gone is told before the window opens: the
+  // player then knows why the game is not full screen.
+  if (storedModeMissing)
+    messenger.Tell(PlayerProblem::kStoredModeMissing, VideoModeText(mode.width, mode.height, mode.depth));
+  HWND window = OpenWindowWithDevice(game, options, mode, messenger);
+  if (window == nullptr) {
+    filelayer::fileLayerSettings.packRegistry = nullptr;
+    filelayer::UnmountAll(packs);
     return 1;
   }
+  box.SetOwner(window);
   GameLog("screen %dx%d", game.renderer.screenWidth, game.renderer.screenHeight);
   game.camera = PixelCamera(game.renderer.screenWidth, game.renderer.screenHeight);
   int placeholders = 0;
   bool ok = PrepareFont(game) && LoadSceneArt(game.renderer, game.art, placeholders);
-  const std::string screenshot = BesideGame(directory, options.screenshot);
+  if (placeholders > 0) {
+    const std::string artPack = WindowsPath(place.folder, kArtPack);
+    game.afterFirstFrame = [&messenger, artPack] {
+      messenger.Tell(PlayerProblem::kTexturesDamaged, artPack);
+    };
+  }
+  const ShotPlace screenshot = ScreenshotPlace(place, options.screenshot);
   if (ok)
-    ok =
-        options.testFrames > 0 ? RunTestFrames(game, options.testFrames, screenshot) : Play(game, screenshot);
+    ok = options.testFrames > 0 ? RunTestFrames(game, options.testFrames, screenshot, messenger)
+                                : Play(game, screenshot, messenger);
+  box.SetOwner(nullptr);
   game.renderer.currentFont = nullptr;
   game.renderer.Shutdown();
   DestroyWindow(window);
@@ -257,16 +325,29 @@ int Run(const GameOptions& options, const std::string& directory) {
   return placeholders == 0 ? 0 : 2;
 }
 
+// A second start while the game runs: its window comes to the front, waited
+// for a little while the first game is still opening it.
+int ShowTheRunningGame() {
+  for (int tenth = 0; tenth < 100; ++tenth) {
+    if (BringRunningGameToFront()) return 0;
+    Sleep(100);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
+  // Before the log is opened: a second game must not start it afresh.
+  const RunningGame running;
+  if (running.AnotherIsRunning()) return ShowTheRunningGame();
   // Packs, screenshots and the log are found by relative names from the
   // game's own folder, so a folder name outside the ANSI code page works too.
   const std::wstring folder = GameFolder();
   const bool inOwnFolder = !folder.empty() && SetCurrentDirectoryW(folder.c_str());
-  const std::string directory;  // relative names from here on
-  logPath = OpenLogBesideGameOrPerUser(folder);
-  if (!inOwnFolder) GameLog("could not enter the game's folder %s", Utf8(folder).c_str());
+  const GamePlace place{"", Utf8(folder)};  // relative names from here on
+  const std::wstring logPath = OpenLogBesideGameOrPerUser(folder);
+  if (!inOwnFolder) GameLog("could not enter the game's folder %s", place.folder.c_str());
   GameLog("log: %s", Utf8(logPath.empty() ? std::wstring(L"(none)") : logPath).c_str());
   // Not argv: the launcher's unquoted path would be split at its spaces.
   std::vector<std::string> args =
@@ -278,5 +359,8 @@ int main() {
     GameLog("%s", error.c_str());
     return 1;
   }
-  return Run(options, directory);
+  const LogPlace log{Utf8(logPath), logPath.empty() || logPath.rfind(folder, 0) == 0};
+  Win32PlayerBox box;
+  PlayerMessenger messenger(box, PlayerLanguageFor(SystemLanguage()), log, !ShowsMessageBoxes(options));
+  return Run(options, place, messenger, box);
 }

@@ -12,13 +12,13 @@ namespace samplegame {
 namespace {
 
 bool Mount(filelayer::PackRegistry& registry, const std::string& path, const char* mountPath,
-           const filelayer::MountOptions& options, std::string& refusal) {
+           const filelayer::MountOptions& options, PackRefusal& refusal) {
   if (filelayer::MountPackFile(registry, path.c_str(), mountPath, options) == 1) {
     GameLog("mounted %s at '%s'%s", path.c_str(), mountPath, options.loadToMemory ? " in memory" : "");
     return true;
   }
-  refusal = PackRefusalMessage(path, registry.mountError);
-  GameLog("%s", refusal.c_str());
+  refusal = {path, registry.mountError, PackRefusalMessage(path, registry.mountError)};
+  GameLog("%s", refusal.logLine.c_str());
   return false;
 }
 
@@ -35,7 +35,7 @@ std::string PackRefusalMessage(const std::string& packPath, int32_t mountError) 
 }
 
 bool MountSamplePacks(filelayer::PackRegistry& registry, const std::string& gameDirectory, bool damagePreload,
-                      std::string& refusal) {
+                      PackRefusal& refusal) {
   filelayer::MountOptions art;
   art.preloadNames = {"textures/moon.tga", "textures/lantern.tga"};
   filelayer::MountOptions scene;

@@ -18,15 +18,23 @@ inline constexpr const char* kMoonImage = "art/textures/moon.tga";
 inline constexpr const char* kLanternImage = "art/textures/lantern.tga";
 inline constexpr const char* kSceneText = "scene/data/scene.txt";
 
+// Why a pack did not mount: the pack's path as given, the mount error, and
+// the line the log holds for it.
+struct PackRefusal {
+  std::string packPath;
+  std::int32_t mountError = 0;
+  std::string logLine;
+};
+
 // Mounts both packs from gameDirectory (ending in a separator) and makes the
 // registry the File layer's. With damagePreload, one byte of the first
 // preloaded entry is flipped afterwards, as a memory fault would. False, with
-// a message logged and put in refusal, when a pack is missing or refused.
+// the refusal logged and put in refusal, when a pack is missing or refused.
 bool MountSamplePacks(filelayer::PackRegistry& registry, const std::string& gameDirectory, bool damagePreload,
-                      std::string& refusal);
+                      PackRefusal& refusal);
 
-// What the player is told when packPath did not mount: the pack, the reason
-// and the code, and where the packs belong.
+// The log's line when packPath did not mount: the pack, the reason and the
+// code, and where the packs belong. (The player's box is player_messages.h's.)
 std::string PackRefusalMessage(const std::string& packPath, int32_t mountError);
 
 }  // namespace samplegame

@@ -45,17 +45,18 @@ TEST(SamplePacksTest, AMissingOrRefusedPackIsNamedWithItsReason) {
     test::WriteFileBytes(directory.Path(kScenePack), scene);
 
     filelayer::PackRegistry registry;
-    std::string refusal;
+    PackRefusal refusal;
     EXPECT_EQ(MountSamplePacks(registry, game, false, refusal), c.mounts) << c.label;
     if (c.mounts) {
-      EXPECT_EQ(refusal, "") << c.label;
+      EXPECT_EQ(refusal.logLine, "") << c.label;
       EXPECT_EQ(registry.mountedPacks.count, 2u) << c.label;
     } else {
       // Under Windows the folder comes with backslashes, and the message shows the whole path with them.
       std::string shown = game + c.named;
       if (game.find('\\') != std::string::npos) std::replace(shown.begin(), shown.end(), '/', '\\');
-      EXPECT_NE(refusal.find("pack " + shown + " "), std::string::npos) << refusal;
-      EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
+      EXPECT_NE(refusal.logLine.find("pack " + shown + " "), std::string::npos) << refusal.logLine;
+      EXPECT_NE(refusal.logLine.find(c.reason), std::string::npos) << refusal.logLine;
+      EXPECT_EQ(refusal.packPath, game + c.named) << c.label;
     }
     filelayer::UnmountAll(registry);
   }

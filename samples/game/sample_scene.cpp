@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "samples/game/text_fit.h"
+
 #undef DrawText
 
 namespace samplegame {
@@ -66,17 +68,22 @@ bool DrawSprites(engine::Renderer& renderer, const SceneArt& art, int width, int
 
 bool DrawPanel(engine::Renderer& renderer, int height, float seconds, const std::string& title,
                const std::string& description) {
-  bool ok = renderer.FillRect(12, kRuleTop + 4, 420, kRuleTop + 84, 0xB0140A28u) == 1;
-  ok = ok && renderer.FillRect(12, kRuleTop, 420, kRuleTop + 4, 0xFFE8A33Du) == 1;
+  bool ok = renderer.FillRect(kPanelLeft, kRuleTop + 4, kPanelRight, kRuleTop + 84, 0xB0140A28u) == 1;
+  ok = ok && renderer.FillRect(kPanelLeft, kRuleTop, kPanelRight, kRuleTop + 4, 0xFFE8A33Du) == 1;
   // The renderer publishes its first figure after a whole window of frames;
   // until then it holds 0, which would read as a stalled game.
   char fps[48] = "framesPerSecond: measuring";
   if (renderer.framesPerSecond > 0.0f) {
     std::snprintf(fps, sizeof fps, "framesPerSecond: %.1f", static_cast<double>(renderer.framesPerSecond));
   }
-  ok = ok && renderer.DrawText(22, kRuleTop + 12, title.c_str(), 0xFFFFE0A0u) == 1;
-  ok = ok && renderer.DrawText(22, kRuleTop + 36, fps, 0xFFFFFFFFu) == 1;
-  ok = ok && renderer.DrawText(22, kRuleTop + 58, description.c_str(), 0xFFC8B8FFu) == 1;
+  // Long lines (an adapter's name) are cut to the panel, which is as wide at 640x480 as at any size.
+  auto fitted = [&renderer](const std::string& text) {
+    return renderer.currentFont == nullptr ? text
+                                           : FitTextToWidth(*renderer.currentFont, text, kPanelTextWidth);
+  };
+  ok = ok && renderer.DrawText(kPanelTextLeft, kRuleTop + 12, fitted(title).c_str(), 0xFFFFE0A0u) == 1;
+  ok = ok && renderer.DrawText(kPanelTextLeft, kRuleTop + 36, fps, 0xFFFFFFFFu) == 1;
+  ok = ok && renderer.DrawText(kPanelTextLeft, kRuleTop + 58, fitted(description).c_str(), 0xFFC8B8FFu) == 1;
   // The run: a bar that fills every four seconds.
   const float run = std::fmod(seconds, 4.0f) / 4.0f;
   ok = ok && renderer.FillRect(12, height - 24, 332, height - 14, 0xFF2A1640u) == 1;

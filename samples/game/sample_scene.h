@@ -29,6 +29,12 @@ struct SceneArt {
 inline constexpr int kRuleTop = 12;          // gold rule over the text panel: x 12..420, y 12..15
 inline constexpr int kCrestRightInset = 88;  // crest: x from width − 88, 64 pixels square
 inline constexpr int kCrestTop = 16;
+// The text panel under the rule, and its text lines: from kPanelTextLeft, at
+// most kPanelTextWidth pixels, a margin short of the panel's right edge.
+inline constexpr int kPanelLeft = 12;
+inline constexpr int kPanelRight = 420;
+inline constexpr int kPanelTextLeft = 22;
+inline constexpr int kPanelTextWidth = kPanelRight - 8 - kPanelTextLeft;
 
 // World units are pixels (x right, y down) through an orthographic camera.
 engine::Camera PixelCamera(int width, int height);

@@ -20,7 +20,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-# name | LC_ALL | Windows version | install folder under the test's folder | setup | expected end
+# name | LC_ALL | Windows version (winecfg's name; winxp runs as winxp64 in a 64-bit
+# prefix) | install folder under the test's folder | setup | expected end
 #   setup: plain, readonly (folder made immutable), no-d3d8, game-folder (Duskrun2.exe is a folder),
 #          game-empty (0 bytes), game-text (not a program), bad-registry (values of the wrong type
 #          and size), cwd-elsewhere (started from another folder); several joined by +
@@ -46,6 +47,17 @@ declare -A failure_caption=([pt_BR]='Não foi possível iniciar o jogo.'
   [de_DE]='Das Spiel konnte nicht gestartet werden.' [fr_FR]='Impossible de lancer le jeu.'
   [it_IT]='Impossibile avviare il gioco.' [es_ES]='No se pudo iniciar el juego.'
   [ru_RU]='Não foi possível iniciar o jogo.' [ja_JP]='Não foi possível iniciar o jogo.')
+
+declare -A no_direct3d_caption=([pt_BR]='O jogo não encontrou o Direct3D 8'
+  [de_DE]='Das Spiel findet auf diesem Computer kein Direct3D 8' [fr_FR]='Le jeu ne trouve pas Direct3D 8'
+  [it_IT]='Il gioco non trova Direct3D 8' [es_ES]='El juego no encuentra Direct3D 8')
+
+# The build the rows run (the 32-bit wine runs the 32-bit programs), and the
+# prefix's name for a row's Windows version: XP is winxp64 in a 64-bit prefix.
+build=${DUSKRUN_WINE_ARCH:-win64}
+windows_version_name() {
+  if [[ $1 == winxp && $build == win64 ]]; then echo winxp64; else echo "$1"; fi
+}
 
 row_fields() { grep -E "^$1 +\|" <<<"$rows" | tr -s ' ' | sed 's/ | /|/g'; }
 
@@ -76,11 +88,19 @@ if [[ ${1:-} == --rows ]]; then
       export DUSKRUN2_OPTIONS="--test-frames 3 --screenshot Z:${work//\//\\}\\first.bmp"
       overrides=${WINEDLLOVERRIDES:-}
       seen=()
-      # The prefix is Windows 10; another version lasts for its row only.
-      if [[ $version != win10 ]]; then
-        "$wine" winecfg -v "$version" >/dev/null 2>&1
-        trap 'cleanup; "$wine" winecfg -v win10 >/dev/null 2>&1' EXIT
+      # Every row sets its Windows version and reads it back before it runs:
+      # winecfg leaves a name the prefix does not know (winxp in a 64-bit
+      # prefix, whose XP is winxp64) without a word.
+      version=$(windows_version_name "$version")
+      "$wine" winecfg -v "$version" >/dev/null 2>&1
+      took=$("$wine" winecfg -v 2>/dev/null | tr -d '\r' | tail -1)
+      product=$("$wine" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v ProductName 2>/dev/null |
+        tr -d '\r' | sed -n 's/^ *ProductName *REG_SZ *//p')
+      if [[ $took != "$version" ]]; then
+        echo "row $name: FAIL Windows version $version did not take (the prefix says ${took:-nothing})"
+        exit 0
       fi
+      seen+=("$build build on Windows $version ($product)")
       for one in ${setup//+/ }; do
         case $one in
         readonly) chattr +i "$game_dir" "$game_dir/packs" ;;
@@ -128,7 +148,9 @@ if [[ ${1:-} == --rows ]]; then
                 result=FAIL seen+=("first frame without its art ($rgb)")
               fi
             else
-              result=FAIL seen+=("no first frame")
+              last=$(cat "$game_dir/Duskrun2.log" "$WINEPREFIX"/drive_c/users/*/AppData/Local/Duskrun2/Duskrun2.log \
+                2>/dev/null | tr -d '\r' | tail -1)
+              result=FAIL seen+=("no first frame (the game's log ends: ${last:-no log})")
             fi
             if [[ +$setup+ == *+readonly+* ]]; then
               log=$(find "$WINEPREFIX/drive_c/users" -name Duskrun2.log 2>/dev/null | head -1)
@@ -151,7 +173,9 @@ if [[ ${1:-} == --rows ]]; then
               [[ $text == "${failure_caption[$lang]}"* && $text == *"$(printf 'Z:%s' "${game_dir//\//\\}")\\Duskrun2.exe"* ]] ||
                 result=FAIL
             else
-              [[ $text == *Direct3D*Log:* ]] || result=FAIL
+              # The game's box in the row's language, with the log beside the game.
+              [[ $text == "${no_direct3d_caption[$lang]}"* &&
+                $text == *"$(printf 'Z:%s' "${game_dir//\//\\}")\\Duskrun2.log" ]] || result=FAIL
             fi
             probe dismiss >/dev/null
             ;;
