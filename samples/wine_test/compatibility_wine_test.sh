@@ -3,8 +3,9 @@
 # Duskrun2.exe, packs\), installed and started the player's way on one setup
 # per row: a Windows version, a system language, an install folder, a missing
 # d3d8.dll, or bad input left behind; a row may join several of these. The rows
-# are dealt out to two sessions side by side (scripts/wine-own-session.sh: a
-# prefix and display of their own), each runs its rows one after another, and
+# are dealt out to sessions side by side (two, or DUSKRUN_COMPAT_SESSIONS;
+# scripts/wine-own-session.sh: a prefix and display of their own), each runs its
+# rows one after another, and
 # every row prints
 #   row <name>: PASS|FAIL <what was seen>
 # Each row: the dialog opens in its language, "Jogar" is clicked, and then the
@@ -209,9 +210,13 @@ shift 4
 selected=("$@")
 ((${#selected[@]})) || read -ra selected <<<"${DUSKRUN_COMPAT_ROWS:-}"
 ((${#selected[@]})) || mapfile -t selected < <(sed -n 's/^\([^ |]\+\) .*/\1/p' <<<"$rows")
-# Two sessions side by side, the rows dealt out between them in turn.
-lanes=("" "")
-for i in "${!selected[@]}"; do lanes[i % 2]+=" ${selected[i]}"; done
+# Sessions side by side (DUSKRUN_COMPAT_SESSIONS, two by default), the rows
+# dealt out between them in turn. Under qemu-i386 a row needs a core to itself
+# to draw its first frame in time, so the 32-bit lane runs its rows in one.
+sessions=${DUSKRUN_COMPAT_SESSIONS:-2}
+lanes=()
+for ((i = 0; i < sessions; i++)); do lanes+=(""); done
+for i in "${!selected[@]}"; do lanes[i % sessions]+=" ${selected[i]}"; done
 results=$(for lane in "${lanes[@]}"; do
   read -ra names <<<"$lane"
   ((${#names[@]})) || continue
