@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "packformat/checksums.h"
+#include "packformat/content_kind.h"
+#include "packformat/pack_tree.h"
 
 namespace packformat {
 namespace {
@@ -79,6 +81,15 @@ std::string UnnamedPath(uint32_t entryIndex, std::string_view extension) {
   char stem[16];
   std::snprintf(stem, sizeof stem, "%08" PRIx32, entryIndex);
   return "unnamed/" + std::string(stem) + "." + std::string(extension);
+}
+
+std::string UnnamedPathOf(std::span<const uint8_t> pack, const PackEntry& entry, uint32_t entryIndex) {
+  const uint32_t stored = IsCompressed(entry) ? entry.storedSize : entry.unpackedSize;
+  if (!DataRangeInside(entry, stored, pack.size())) return UnnamedPath(entryIndex, "dat");
+  const std::span<const uint8_t> bytes = pack.subspan(entry.dataOffset, stored);
+  return UnnamedPath(
+      entryIndex, ContentKindExtension(SniffContent(bytes.first(std::min<size_t>(bytes.size(), kSniffLength)),
+                                                    IsCompressed(entry))));
 }
 
 bool ParseUnnamedPath(std::string_view path, uint32_t& entryIndex) {

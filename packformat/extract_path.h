@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "packformat/pack_format.h"
 
 namespace packformat {
 
@@ -23,6 +26,11 @@ bool CheckExtractPath(std::string_view path, std::string& reason);
 // numbered file stem pakmill gives the same entry ("0000001a"), with the
 // extension of the entry's contents.
 std::string UnnamedPath(uint32_t entryIndex, std::string_view extension);
+
+// UnnamedPath of a file entry of pack, with the extension of its sniffed
+// contents ("dat" when its data range passes the end of the pack). extract
+// writes the entry there; update, numbered and diff name it so.
+std::string UnnamedPathOf(std::span<const uint8_t> pack, const PackEntry& entry, uint32_t entryIndex);
 
 // The folder UnnamedPath writes below ("unnamed").
 inline constexpr std::string_view kUnnamedFolder = "unnamed";

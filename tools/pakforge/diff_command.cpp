@@ -1,13 +1,16 @@
 // pakforge diff <pack-a> <pack-b> [<tree>|<names-file>] [--json]
 //
 // Lists the entries added, removed and changed from pack a to pack b, by
-// number in each and by name where the given names reach them. Exit status as
+// number in each and by name where the given names reach them (a file no name
+// reaches by the path extract writes it to, unnamed/<number>.<kind>, which
+// update and numbered take back; --json leaves its path null). Exit status as
 // diff's: 0 the packs hold the same, 1 they differ, 2 trouble (a pack that
 // cannot be read or is damaged).
 #include <cinttypes>
 #include <cstdio>
 #include <vector>
 
+#include "packformat/extract_path.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
@@ -49,12 +52,25 @@ std::string Size(const PackEntry& entry) {
 const PackEntry& Current(const DiffRow& row) { return row.change == DiffChange::kRemoved ? row.a : row.b; }
 
 struct Names {
+  const PackInput& packA;
+  const PackInput& packB;
   std::vector<std::string> a;
   std::vector<std::string> b;
 
+  // The row's name in the pack that still has it; "" when none is known.
   std::string Of(const DiffRow& row) const {
     const std::string& name = row.indexB != kNoEntry ? b[row.indexB] : a[row.indexA];
     return packformat::Windows1252ToUtf8(name);
+  }
+
+  // Of, or for a file with no known name the path extract writes it to
+  // (unnamed/<number>.<kind>), which update and numbered take back.
+  std::string ShownOf(const DiffRow& row) const {
+    std::string name = Of(row);
+    if (!name.empty() || IsDirectory(Current(row))) return name;
+    const bool inB = row.indexB != kNoEntry;
+    return packformat::UnnamedPathOf((inB ? packB : packA).bytes(), Current(row),
+                                     inB ? row.indexB : row.indexA);
   }
 };
 
@@ -66,7 +82,7 @@ void PrintTable(const std::vector<DiffRow>& rows, const Names& names) {
     if (row.change == DiffChange::kChanged) sizes = Size(row.a) + " -> " + Size(row.b);
     PrintText(stdout, "%-8s %-8s  %-8s  %-4s %21s  %s\n", ChangeWord(row.change), Number(row.indexA).c_str(),
               Number(row.indexB).c_str(), packformat::EntryKindName(packformat::EntryKind(entry)).c_str(),
-              sizes.c_str(), names.Of(row).c_str());
+              sizes.c_str(), names.ShownOf(row).c_str());
     ++counts[static_cast<int>(row.change)];
   }
   if (rows.empty()) {
@@ -111,7 +127,7 @@ int RunDiff(const Invocation& invocation) {
     return kExitTrouble;
   }
   const std::vector<DiffRow> rows = DiffPacks(a, b);
-  const Names names{packformat::ResolveEntryPaths(a.entries, given),
+  const Names names{a, b, packformat::ResolveEntryPaths(a.entries, given),
                     packformat::ResolveEntryPaths(b.entries, given)};
   if (invocation.Has("--json")) {
     PrintJson(rows, names);

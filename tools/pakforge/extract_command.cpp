@@ -46,16 +46,6 @@ struct Output {
   bool named;
 };
 
-std::span<const uint8_t> StoredBytes(std::span<const uint8_t> pack, const PackEntry& entry) {
-  return pack.subspan(entry.dataOffset, IsCompressed(entry) ? entry.storedSize : entry.unpackedSize);
-}
-
-std::string ExtensionOf(std::span<const uint8_t> pack, const PackEntry& entry) {
-  const std::span<const uint8_t> stored = StoredBytes(pack, entry);
-  return ContentKindExtension(
-      SniffContent(stored.first(std::min(stored.size(), kSniffLength)), IsCompressed(entry)));
-}
-
 // Refuses a target that exists (a file without --force, or anything that is
 // neither a file nor a folder) or lies at or below a link inside root.
 bool CheckTarget(const PathKinds& kinds, const fs::path& root, const std::string& relative, bool isDirectory,
@@ -180,8 +170,7 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     }
     if (!IsDirectory(entry)) map.Release(entry.dataOffset, BytesReadFrom(entry));
     if (names[i].empty() && IsDirectory(entry)) continue;
-    Output output{i, names[i].empty() ? UnnamedPath(i, ExtensionOf(pack, entry)) : names[i],
-                  !names[i].empty()};
+    Output output{i, names[i].empty() ? UnnamedPathOf(pack, entry, i) : names[i], !names[i].empty()};
     std::string reason;
     if (!CheckExtractPath(output.path, reason)) {
       error = packName;

@@ -136,7 +136,8 @@ TEST_F(PakforgeArchiveTest, DiffListsWhatChanged) {
   for (const char* line : {"added    -         00000003  file                     5  data/bonus.txt\n",
                            "changed  00000004  00000004  file              23 -> 25  data/sc\xC3\xA8ne.txt\n",
                            "removed  00000002  -         dir                         \n",
-                           "removed  00000005  -         lzo                   6000  \n",
+                           // No name reaches it: the path extract writes it to.
+                           "removed  00000005  -         lzo                   6000  unnamed/00000005.",
                            "4 differences: 1 added, 2 removed, 1 changed"}) {
     EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
   }
