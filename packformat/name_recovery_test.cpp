@@ -275,6 +275,7 @@ TEST(RecoverNamesTest, BinaryDataGivesOnlyWhatLooksLikeAFileName) {
 // explains its matches names nothing; a given path still names its entry.
 TEST(RecoverNamesTest, ASourceChanceExplainsNamesNothing) {
   std::vector<PackItem> items;
+  items.reserve(3000);
   for (int i = 0; i < 3000; ++i) items.push_back({"f" + std::to_string(i) + ".dat", false, Bytes("x")});
   const std::vector<uint8_t> pack = Build(items, false);
   const std::vector<PackEntry> entries = DecodeDirectory(pack);
