@@ -215,7 +215,7 @@ const char* NameSourceText(NameSource source) {
   static constexpr std::array<const char*, kNameSourceCount> kTexts = {
       "derived (patterns, numbered siblings, common names)", "found in the pack's other files",
       "found in the files given", "found in the pack's text files", "given"};
-  return kTexts[static_cast<size_t>(source)];
+  return kTexts.at(static_cast<size_t>(source));
 }
 
 void NameCandidates::AddComponent(std::string_view component) {
