@@ -19,7 +19,6 @@
 #include "tools/pakforge/progress.h"
 #include "tools/pakforge/replace_file.h"
 #include "tools/pakforge/scratch_file.h"
-#include "tools/pakforge/test_hook.h"
 #include "tools/pakforge/verbosity.h"
 
 namespace pakforge {
@@ -80,6 +79,17 @@ RewriteOptions EditOptionsOf(const Invocation& invocation) {
           .wait = invocation.Has("--wait"),
           .dryRun = invocation.Has("--dry-run")};
 }
+
+namespace {
+
+std::function<void()>& MomentBeforeRename() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetBeforeRename(std::function<void()> hook) { MomentBeforeRename() = std::move(hook); }
 
 int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& options,
                 const std::function<bool(packformat::EditPlan& plan, std::string& error)>& edit) {
@@ -153,7 +163,7 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
     return ok;
   };
   const auto unchanged = [&](std::string& changeError) {
-    RunTestHook(kBeforeRenameHook);
+    if (MomentBeforeRename()) MomentBeforeRename()();
     FileStamp after;
     std::string why;
     if (ReadStamp(packPath, after, why) && after == before && StartsWith(packPath, plan.oldHead)) return true;

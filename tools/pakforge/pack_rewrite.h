@@ -37,6 +37,11 @@ RewriteOptions EditOptionsOf(const Invocation& invocation);
 // left beside it, plans a compact, lets edit change the plan, and writes the
 // result over the pack. Prints "<pack>: N entries, B bytes (was A bytes)" and
 // returns the exit status; errors name the pack.
+// The moment after an edit wrote its new pack and before it checks the old one
+// and renames it. Nothing runs there in pakforge; a test program
+// (pakforge_race_main.cpp) puts another tool's edit or a signal there.
+void SetBeforeRename(std::function<void()> hook);
+
 int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& options,
                 const std::function<bool(packformat::EditPlan& plan, std::string& error)>& edit);
 

@@ -1,9 +1,10 @@
 // What pakforge does with a pack it cannot trust or does not have to itself:
 // a damaged pack (edits refuse it untouched, --force salvages, read commands
 // say so), a second writer (another pakforge, pakmill /P), a kill during an
-// edit, and output places checked before the work. The races are put at one
-// exact moment through the edit's test hook (PAKFORGE_TEST_BEFORE_RENAME: a
-// command run after the new pack is written, before the rename).
+// edit, and output places checked before the work. The commands run in
+// pakforge_race, pakforge's test build, which puts the races at one exact
+// moment: it runs the command in PAKFORGE_TEST_BEFORE_RENAME after the new
+// pack is written, before the rename. The second writer is pakforge itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +85,7 @@ class PakforgeSafetyTest : public testing::Test {
   static std::string Pakforge() { return Quoted(pakmill::HostPath(PAKFORGE_PATH)); }
 
   pakmill::ProcessResult Run(const std::vector<std::string>& arguments) const {
-    return pakmill::RunProcess(pakmill::HostPath(PAKFORGE_PATH), arguments, dir_.string(), 60);
+    return pakmill::RunProcess(pakmill::HostPath(PAKFORGE_RACE_PATH), arguments, dir_.string(), 60);
   }
 
   // Everything in the folder but the pack's own neighbours we put there.

@@ -1,13 +1,11 @@
-// A seam for the race tests: when the environment variable
-// PAKFORGE_TEST_BEFORE_RENAME holds a command, an edit runs it (through the
-// system's shell) after it wrote its new pack and before it checks the old one
-// and renames, so that a test can put another tool's edit, or a signal, at
-// exactly that moment. Unset, nothing runs.
+// The race tests' command: pakforge_race_main.cpp, a test program, runs the
+// command the environment variable names (through the system's shell) at the
+// edit's moment before the rename (SetBeforeRename), so that a test can put
+// another tool's edit, or a signal, at exactly that moment. Unset or empty,
+// nothing runs. Never part of pakforge itself.
 #pragma once
 
 namespace pakforge {
-
-inline constexpr char kBeforeRenameHook[] = "PAKFORGE_TEST_BEFORE_RENAME";
 
 void RunTestHook(const char* variable);
 
