@@ -1,27 +1,21 @@
-// What `pakforge help <command>` and `pakforge <command> --help` print: the
-// command's usage line from the command table, then what it does, each option
-// and an example that runs on the sample packs.
+// What pakforge prints about its commands, all of it from their rows: the
+// usage lines, --help, and `pakforge help <command>` (the command's usage,
+// what it does, each option and an example that runs on the sample packs).
 #pragma once
 
 #include <cstdio>
 #include <span>
-#include <string_view>
 
-#include "tools/pakforge/command_table.h"
+#include "tools/pakforge/cli/command_spec.h"
 
 namespace pakforge {
 
-struct CommandHelp {
-  std::string_view name;
-  std::string_view options;  // one "  --option  what it does" line each; may be empty
-  std::string_view example;  // one or more command lines
-};
+// "Usage:" and one line per command, then the options every command takes.
+void PrintUsage(std::span<const CommandSpec* const> commands, std::FILE* out);
 
-// One row per command of Commands().
-std::span<const CommandHelp> CommandHelps();
-
-// The help of one command, or nullptr for a name that is no command.
-const CommandHelp* FindCommandHelp(std::string_view name);
+// --help: what pakforge is, the usage lines, one line per command and the
+// rules every command keeps, on stdout.
+void PrintHelp(std::span<const CommandSpec* const> commands);
 
 // Prints the command's usage, summary, options and example.
 void PrintCommandHelp(const CommandSpec& command, std::FILE* out);

@@ -1,67 +1,28 @@
-// pakforge's command line: one row per command, each run by its own function
-// with the operands and options it was given. main hands the arguments to
-// RunPakforge and exits with what it returns.
+// pakforge's command line: the first argument chooses a row of the command
+// table, the rest become the operands and options that row accepts, and the
+// row's function runs with them. main hands the arguments to RunPakforge and
+// exits with what it returns.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "tools/commandline/console_text.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/safe_write/edit_context.h"
 
 namespace pakforge {
 
-// Every message and listing goes out as UTF-8 text (wide on a Windows console).
-using commandline::PrintText;
-using commandline::WriteText;
+// Parses arguments (without the program name), runs the chosen command of
+// commands with context and returns its exit status; --help and --version
+// are answered here.
+int RunPakforge(std::span<const CommandSpec* const> commands, std::span<const std::string> arguments,
+                const EditContext& context = SystemEditContext());
 
-// Exit statuses, documented in --help.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;  // the command failed, or verify found a problem
-inline constexpr int kExitUsage = 2;    // the command line is wrong
+// The row of commands named name, or nullptr.
+const CommandSpec* FindCommand(std::span<const CommandSpec* const> commands, std::string_view name);
 
-// maxOperands of a command that takes any number of operands.
-inline constexpr size_t kAnyNumber = SIZE_MAX;
-
-// What a command was given: operands in order, options by name ("--json").
-// Every text is UTF-8, on Windows too.
-struct Invocation {
-  std::vector<std::string> operands;
-  std::map<std::string, std::string, std::less<>> options;  // a flag maps to ""
-
-  bool Has(std::string_view option) const { return options.find(option) != options.end(); }
-  // The value of an option that takes one, or nullptr when it was not given.
-  const std::string* Value(std::string_view option) const;
-};
-
-struct CommandSpec {
-  std::string_view name;
-  std::string_view usage;    // operands and options, such as "<pack> [--json]"
-  std::string_view summary;  // what the command does, one line
-  size_t minOperands;
-  size_t maxOperands;
-  std::vector<std::string_view> flags;         // options without a value
-  std::vector<std::string_view> valueOptions;  // options followed by a value
-  int (*run)(const Invocation& invocation);
-};
-
-// The rows of the table, in the order --help shows them.
-std::span<const CommandSpec> Commands();
-
-// Parses arguments (without the program name), runs the command and returns
-// its exit status; --help and --version are answered here.
-int RunPakforge(std::span<const std::string> arguments);
-
-// A UTF-8 operand as a path, and a path as UTF-8 text for messages.
-std::filesystem::path PathFromUtf8(std::string_view utf8);
-std::string PathToUtf8(const std::filesystem::path& path);
-
-// Prints "pakforge: <error>" on stderr and returns kExitFailure.
-int Fail(const std::string& error);
+// Prints "pakforge: <reason>" and the usage lines on stderr; returns kExitUsage.
+int UsageError(std::span<const CommandSpec* const> commands, const std::string& reason);
 
 }  // namespace pakforge

@@ -11,11 +11,14 @@
 
 #include "packformat/name_encoding.h"
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/amount_text.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/pack_rewrite.h"
-#include "tools/pakforge/tree_files.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/commands/edit_options.h"
+#include "tools/pakforge/content/tree_files.h"
+#include "tools/pakforge/output/amount_text.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/verbosity.h"
+#include "tools/pakforge/safe_write/pack_rewrite.h"
 
 namespace pakforge {
 namespace {
@@ -61,25 +64,47 @@ int RunAdd(const Invocation& invocation) {
   const bool compress = invocation.Has("--compress");
   const RewriteOptions options = EditOptionsOf(invocation);
   uint64_t bytes = 0;
-  const int status = RewritePack(
-      PathFromUtf8(invocation.operands[0]), options, [&](packformat::EditPlan& plan, std::string& planError) {
-        for (const TreeFile& file : files) {
-          std::vector<uint8_t> contents;
-          if (!packformat::ReadFileBytes(file.source, contents, planError)) return false;
-          bytes += contents.size();
-          Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(),
-                 SizeText(contents.size()).c_str());
-          if (!packformat::PlanAdd(plan, file.name, std::move(contents), compress, planError)) {
-            return false;
-          }
-        }
-        return true;
-      });
+  const int status =
+      RewritePack(invocation.context, PathFromUtf8(invocation.operands[0]), options,
+                  [&](packformat::EditPlan& plan, std::string& planError) {
+                    for (const TreeFile& file : files) {
+                      std::vector<uint8_t> contents;
+                      if (!packformat::ReadFileBytes(file.source, contents, planError)) return false;
+                      bytes += contents.size();
+                      Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(),
+                             SizeText(contents.size()).c_str());
+                      if (!packformat::PlanAdd(plan, file.name, std::move(contents), compress, planError)) {
+                        return false;
+                      }
+                    }
+                    return true;
+                  });
   if (status != kExitSuccess) return status;
   Summary("%s %s, %s\n", options.dryRun ? "would add" : "added",
           Counted(files.size(), "file", "files").c_str(), SizeText(bytes).c_str());
   if (!options.dryRun) Summary("%s\n", kNumberingChanged);
   return kExitSuccess;
 }
+
+extern const CommandSpec kAddCommand{
+    .name = "add",
+    .usage =
+        "<pack> [<name-in-pack>] <path>... [--compress] [--exclude <pattern>|@<file>] [--force] [--wait] "
+        "[--dry-run]",
+    .summary = "files and folders (later entries are renumbered)",
+    .minOperands = 2,
+    .maxOperands = kAnyNumber,
+    .flags = {"--compress", "--force", "--wait", "--dry-run"},
+    .valueOptions = {"--exclude"},
+    .options =
+        "  <name-in-pack>  with one file after it: that file's name in the pack; with folders or\n"
+        "                  more paths (when it is nothing on disk): the folder they go below;\n"
+        "                  without it, each path goes to the root by its own name\n"
+        "  --compress      store the new files as LZO1X where that is smaller\n" PAKFORGE_EXCLUDE_OPTION
+            PAKFORGE_EDIT_OPTIONS,
+    .example =
+        "pakforge add scene.pak data/extra.txt extra.txt\npakforge add scene.pak data new-folder other.txt",
+    .run = RunAdd,
+};
 
 }  // namespace pakforge

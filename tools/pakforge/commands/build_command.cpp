@@ -8,13 +8,16 @@
 
 #include "packformat/pack_writer.h"
 #include "packformat/stream_position.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/output_check.h"
-#include "tools/pakforge/pack_lock.h"
-#include "tools/pakforge/progress.h"
-#include "tools/pakforge/replace_file.h"
-#include "tools/pakforge/tree_filter.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/commands/edit_options.h"
+#include "tools/pakforge/content/tree_filter.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/progress.h"
+#include "tools/pakforge/output/verbosity.h"
+#include "tools/pakforge/safe_write/output_check.h"
+#include "tools/pakforge/safe_write/pack_lock.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 namespace {
@@ -95,5 +98,18 @@ int RunBuild(const Invocation& invocation) {
           static_cast<unsigned long long>(length));
   return kExitSuccess;
 }
+
+extern const CommandSpec kBuildCommand{
+    .name = "build",
+    .usage = "<tree> <pack> [--compress] [--exclude <pattern>|@<file>]",
+    .summary = "one entry per file and directory of the tree",
+    .minOperands = 2,
+    .maxOperands = 2,
+    .flags = {"--compress"},
+    .valueOptions = {"--exclude"},
+    .options = "  --compress  store each file as LZO1X where that is smaller\n" PAKFORGE_EXCLUDE_OPTION,
+    .example = "pakforge build mytree mymod.pak --compress",
+    .run = RunBuild,
+};
 
 }  // namespace pakforge

@@ -12,13 +12,15 @@
 
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
-#include "tools/pakforge/binary_stdout.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/entry_contents.h"
-#include "tools/pakforge/entry_pattern.h"
-#include "tools/pakforge/known_names.h"
-#include "tools/pakforge/pack_input.h"
-#include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/content/entry_contents.h"
+#include "tools/pakforge/content/pack_input.h"
+#include "tools/pakforge/names/entry_pattern.h"
+#include "tools/pakforge/names/known_names.h"
+#include "tools/pakforge/output/binary_stdout.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 
@@ -81,5 +83,21 @@ int RunCat(const Invocation& invocation) {
   }
   return kExitSuccess;
 }
+
+extern const CommandSpec kCatCommand{
+    .name = "cat",
+    .usage = "<pack> <name>... [--names <tree>|<names-file>] [--no-check]",
+    .summary = "the contents of the chosen files to standard output",
+    .minOperands = 2,
+    .maxOperands = kAnyNumber,
+    .flags = {"--no-check"},
+    .valueOptions = {"--names"},
+    .options =
+        "  <name>                       a name, a pattern (*, ?, ** across folders) or #number\n"
+        "  --names <tree>|<names-file>  names for patterns to match (plain names need none)\n"
+        "  --no-check                   write files whose bytes do not match their data sum too\n",
+    .example = "pakforge cat scene.pak data/scene.txt > scene.txt\npakforge cat scene.pak '#2'",
+    .run = RunCat,
+};
 
 }  // namespace pakforge

@@ -1,33 +1,15 @@
-// The commands of pakforge, one file each; command_table.cpp lists them.
+// pakforge's commands: each one's file in this folder defines its row (a
+// CommandSpec named k<Name>Command); command_list.cpp puts the rows in the
+// order --help shows them.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <span>
-#include <string>
 
-#include "tools/pakforge/command_table.h"
+#include "tools/pakforge/cli/command_spec.h"
 
 namespace pakforge {
 
-int RunBuild(const Invocation& invocation);
-int RunVerify(const Invocation& invocation);
-int RunList(const Invocation& invocation);
-int RunNames(const Invocation& invocation);
-int RunExtract(const Invocation& invocation);
-int RunReplace(const Invocation& invocation);
-int RunAdd(const Invocation& invocation);
-int RunRemove(const Invocation& invocation);
-int RunCompact(const Invocation& invocation);
-int RunCat(const Invocation& invocation);
-int RunUpdate(const Invocation& invocation);
-int RunDiff(const Invocation& invocation);
-int RunNumbered(const Invocation& invocation);
-
-// What list, names and extract do after they showed or saved what they could:
-// kExitSuccess for a pack the game mounts; for one it refuses, one line on
-// stderr saying how it is damaged, and kExitFailure.
-int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes);
+// Every command, in the order --help shows them.
+std::span<const CommandSpec* const> Commands();
 
 }  // namespace pakforge

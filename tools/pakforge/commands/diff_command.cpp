@@ -14,12 +14,14 @@
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/json_text.h"
-#include "tools/pakforge/names_source.h"
-#include "tools/pakforge/pack_diff.h"
-#include "tools/pakforge/pack_input.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/content/pack_diff.h"
+#include "tools/pakforge/content/pack_input.h"
+#include "tools/pakforge/names/names_source.h"
+#include "tools/pakforge/output/json_text.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/verbosity.h"
 
 namespace pakforge {
 namespace {
@@ -136,5 +138,21 @@ int RunDiff(const Invocation& invocation) {
   }
   return rows.empty() ? kExitSuccess : kExitDifferent;
 }
+
+extern const CommandSpec kDiffCommand{
+    .name = "diff",
+    .usage = "<pack-a> <pack-b> [<tree>|<names-file>] [--json]",
+    .summary =
+        "entries added, removed and changed from pack a to pack b (exit 0 same, 1 different, 2 trouble)",
+    .minOperands = 2,
+    .maxOperands = 3,
+    .flags = {"--json"},
+    .valueOptions = {},
+    .options =
+        "  <tree>|<names-file>  names to show beside the entry numbers\n"
+        "  --json               one JSON object: added, removed and changed entries\n",
+    .example = "pakforge diff scene.pak scene-patched.pak names.txt",
+    .run = RunDiff,
+};
 
 }  // namespace pakforge

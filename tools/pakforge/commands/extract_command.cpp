@@ -5,7 +5,7 @@
 // pass through a link (a symbolic link, junction or mount point, as
 // packformat/path_kind.h tells them) or overwrite a file without --force, and
 // a stream that does not decode, stop the run with nothing written.
-#include "tools/pakforge/extract_command.h"
+#include "tools/pakforge/commands/extract_command.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -26,13 +26,15 @@
 #include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/amount_text.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/entry_contents.h"
-#include "tools/pakforge/known_names.h"
-#include "tools/pakforge/output_check.h"
-#include "tools/pakforge/replace_file.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/content/entry_contents.h"
+#include "tools/pakforge/names/known_names.h"
+#include "tools/pakforge/output/amount_text.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/verbosity.h"
+#include "tools/pakforge/safe_write/output_check.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 namespace {
@@ -235,5 +237,26 @@ int RunExtract(const Invocation& invocation) {
   }
   return kExitSuccess;
 }
+
+extern const CommandSpec kExtractCommand{
+    .name = "extract",
+    .usage = "<pack> <dir> [<pattern>...] [--names <tree>|<names-file>] [--force] [--no-check]",
+    .summary = "the files (or the chosen ones) by name where known, else unnamed/<number>.<kind>",
+    .minOperands = 2,
+    .maxOperands = kAnyNumber,
+    .flags = {"--force", "--no-check"},
+    .valueOptions = {"--names"},
+    .options =
+        "  <pattern>                    names (*, ?, ** across folders) or #numbers to extract\n"
+        "  --names <tree>|<names-file>  write files by these names; without it, by the names the pack\n"
+        "                               gives back by itself; the others go to unnamed/\n"
+        "                               (patterns match given names and names found in the pack's\n"
+        "                               files, never a guess)\n"
+        "  --force                      overwrite files that exist\n"
+        "  --no-check                   write files whose bytes do not match their data sum too\n",
+    .example =
+        "pakforge extract scene.pak out --names names.txt\npakforge extract art.pak out textures/*.tga",
+    .run = RunExtract,
+};
 
 }  // namespace pakforge

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "packformat/path_kind.h"
-#include "tools/pakforge/entry_pattern.h"
+#include "tools/pakforge/names/entry_pattern.h"
 
 namespace pakforge {
 

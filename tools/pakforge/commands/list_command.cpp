@@ -16,13 +16,16 @@
 #include "packformat/pack_listing.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/amount_text.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/entry_pattern.h"
-#include "tools/pakforge/json_text.h"
-#include "tools/pakforge/known_names.h"
-#include "tools/pakforge/names_source.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/content/report_damage.h"
+#include "tools/pakforge/names/entry_pattern.h"
+#include "tools/pakforge/names/known_names.h"
+#include "tools/pakforge/names/names_source.h"
+#include "tools/pakforge/output/amount_text.h"
+#include "tools/pakforge/output/json_text.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/verbosity.h"
 
 namespace pakforge {
 namespace fs = std::filesystem;
@@ -151,5 +154,24 @@ int RunList(const Invocation& invocation) {
   Summary("%s\n", TotalsLine(rows, CountDeadBytes(pack.size(), entries)).c_str());
   return ReportDamage(packPath, pack);
 }
+
+extern const CommandSpec kListCommand{
+    .name = "list",
+    .usage = "<pack> [<pattern>...] [--names <tree>|<names-file>] [--long] [--json]",
+    .summary = "number, kind, size and name where known of every entry (or the chosen ones), and totals",
+    .minOperands = 1,
+    .maxOperands = kAnyNumber,
+    .flags = {"--long", "--json"},
+    .valueOptions = {"--names"},
+    .options =
+        "  <pattern>                    names (*, ?, ** across folders) or #numbers to list; a lone\n"
+        "                               operand that is a file or folder on disk is read as names\n"
+        "  --names <tree>|<names-file>  paths to show beside the entries they name\n"
+        "  --long                       also numbered file, stored size, offset, name CRC, data sum, "
+        "contents\n"
+        "  --json                       one JSON object per entry\n",
+    .example = "pakforge list scene.pak\npakforge list art.pak textures/*.tga --names names.txt --long",
+    .run = RunList,
+};
 
 }  // namespace pakforge

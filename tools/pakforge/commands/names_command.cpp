@@ -11,12 +11,15 @@
 #include "packformat/names_file.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/names_source.h"
-#include "tools/pakforge/output_check.h"
-#include "tools/pakforge/pack_names.h"
-#include "tools/pakforge/replace_file.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/content/report_damage.h"
+#include "tools/pakforge/names/names_source.h"
+#include "tools/pakforge/names/pack_names.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/verbosity.h"
+#include "tools/pakforge/safe_write/output_check.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 namespace {
@@ -173,5 +176,21 @@ int RunNames(const Invocation& invocation) {
   PrintSources(report, recovered);
   return ReportDamage(packPath, pack);
 }
+
+extern const CommandSpec kNamesCommand{
+    .name = "names",
+    .usage = "<pack> [<tree>|<names-file>|<file>...] [--out <names-file>]",
+    .summary = "recover names from the pack's own files and the given ones; write a names file",
+    .minOperands = 1,
+    .maxOperands = kAnyNumber,
+    .flags = {},
+    .valueOptions = {"--out"},
+    .options =
+        "  <tree>|<names-file>|<file>  more sources of names: a tree, a names file, or any file\n"
+        "                              (the game's executable holds many)\n"
+        "  --out <names-file>          write the names found, one per line, UTF-8\n",
+    .example = "pakforge names scene.pak Duskrun2.exe --out names.txt",
+    .run = RunNames,
+};
 
 }  // namespace pakforge

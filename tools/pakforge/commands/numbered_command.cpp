@@ -4,10 +4,12 @@
 // from the pack, and a README.txt with the pakmill /P line that installs them.
 #include <cstdio>
 
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/numbered_mod.h"
-#include "tools/pakforge/pack_input.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/content/numbered_mod.h"
+#include "tools/pakforge/content/pack_input.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/verbosity.h"
 
 namespace pakforge {
 
@@ -35,5 +37,18 @@ int RunNumbered(const Invocation& invocation) {
           count, count == 1 ? "" : "s", plan.unchanged, plan.unchanged == 1 ? "" : "s");
   return kExitSuccess;
 }
+
+extern const CommandSpec kNumberedCommand{
+    .name = "numbered",
+    .usage = "<pack> <tree> <out>",
+    .summary = "pakmill's numbered files of the tree's changed files, and a README.txt for players",
+    .minOperands = 3,
+    .maxOperands = 3,
+    .flags = {},
+    .valueOptions = {},
+    .options = "",
+    .example = "pakforge numbered scene.pak mytree mod\npakmill /P scene.pak mod",
+    .run = RunNumbered,
+};
 
 }  // namespace pakforge

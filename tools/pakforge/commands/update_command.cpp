@@ -18,16 +18,18 @@
 #include "packformat/name_encoding.h"
 #include "packformat/pack_tree.h"
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/amount_text.h"
-#include "tools/pakforge/command_table.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/entry_pattern.h"
-#include "tools/pakforge/pack_rewrite.h"
-#include "tools/pakforge/replace_file.h"
-#include "tools/pakforge/tree_entry.h"
-#include "tools/pakforge/tree_file_compare.h"
-#include "tools/pakforge/tree_filter.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/commands/edit_options.h"
+#include "tools/pakforge/content/tree_file_compare.h"
+#include "tools/pakforge/content/tree_filter.h"
+#include "tools/pakforge/names/entry_pattern.h"
+#include "tools/pakforge/names/tree_entry.h"
+#include "tools/pakforge/output/amount_text.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/verbosity.h"
+#include "tools/pakforge/safe_write/pack_rewrite.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 namespace {
@@ -135,40 +137,42 @@ int RunUpdate(const Invocation& invocation) {
     choice.newerThan = fs::last_write_time(packPath, ec);
     if (ec) return Fail(PathError(packPath, ec.message()));
   }
-  const int status = RewritePack(packPath, options, [&](packformat::EditPlan& plan, std::string& planError) {
-    packformat::MappedFile pack;
-    if (!pack.Open(packPath, planError) || !FindChanges(tree, choice, pack, plan, changes, planError))
-      return false;
-    // One file in memory at a time: each goes on to the plan's stage file.
-    std::vector<uint8_t> contents;
-    for (const ChangedFile& file : changes.replaced) {
-      Detail("replace %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(),
-             SizeText(file.size).c_str());
-      if (!packformat::ReadFileBytes(file.source, contents, planError) ||
-          !packformat::PlanReplaceAt(plan, file.index, std::move(contents), planError)) {
-        return false;
-      }
-    }
-    if (invocation.Has("--delete")) {
-      std::vector<bool> gone(plan.entries.size(), false);
-      for (uint32_t i = 1; i < plan.entries.size(); ++i) {
-        gone[i] = !changes.reached[i];
-        if (gone[i]) Detail("remove #%x\n", i);
-      }
-      const size_t before = plan.entries.size();
-      packformat::PlanRemoveEntries(plan, gone);
-      changes.removed = before - plan.entries.size();
-    }
-    for (const ChangedFile& file : changes.added) {
-      Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(), SizeText(file.size).c_str());
-      if (!packformat::ReadFileBytes(file.source, contents, planError) ||
-          !packformat::PlanAdd(plan, file.name, std::move(contents), compress, planError)) {
-        return false;
-      }
-    }
-    plan.nothingToChange = changes.replaced.empty() && changes.added.empty() && changes.removed == 0;
-    return true;
-  });
+  const int status = RewritePack(
+      invocation.context, packPath, options, [&](packformat::EditPlan& plan, std::string& planError) {
+        packformat::MappedFile pack;
+        if (!pack.Open(packPath, planError) || !FindChanges(tree, choice, pack, plan, changes, planError))
+          return false;
+        // One file in memory at a time: each goes on to the plan's stage file.
+        std::vector<uint8_t> contents;
+        for (const ChangedFile& file : changes.replaced) {
+          Detail("replace %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(),
+                 SizeText(file.size).c_str());
+          if (!packformat::ReadFileBytes(file.source, contents, planError) ||
+              !packformat::PlanReplaceAt(plan, file.index, std::move(contents), planError)) {
+            return false;
+          }
+        }
+        if (invocation.Has("--delete")) {
+          std::vector<bool> gone(plan.entries.size(), false);
+          for (uint32_t i = 1; i < plan.entries.size(); ++i) {
+            gone[i] = !changes.reached[i];
+            if (gone[i]) Detail("remove #%x\n", i);
+          }
+          const size_t before = plan.entries.size();
+          packformat::PlanRemoveEntries(plan, gone);
+          changes.removed = before - plan.entries.size();
+        }
+        for (const ChangedFile& file : changes.added) {
+          Detail("add %s (%s)\n", packformat::Windows1252ToUtf8(file.name).c_str(),
+                 SizeText(file.size).c_str());
+          if (!packformat::ReadFileBytes(file.source, contents, planError) ||
+              !packformat::PlanAdd(plan, file.name, std::move(contents), compress, planError)) {
+            return false;
+          }
+        }
+        plan.nothingToChange = changes.replaced.empty() && changes.added.empty() && changes.removed == 0;
+        return true;
+      });
   if (status != kExitSuccess) return status;
   Summary("%s %zu changed, %zu added, %zu removed, %zu unchanged\n",
           options.dryRun ? "would update:" : "updated:", changes.replaced.size(), changes.added.size(),
@@ -177,5 +181,25 @@ int RunUpdate(const Invocation& invocation) {
   if (!options.dryRun && changes.added.size() + changes.removed > 0) Summary("%s\n", kNumberingChanged);
   return kExitSuccess;
 }
+
+extern const CommandSpec kUpdateCommand{
+    .name = "update",
+    .usage =
+        "<pack> <tree> [--delete] [--newer] [--exclude <pattern>|@<file>] [--compress] [--force] [--wait] "
+        "[--dry-run]",
+    .summary = "every changed file of the tree replaced and every new one added, in one rewrite",
+    .minOperands = 2,
+    .maxOperands = 2,
+    .flags = {"--delete", "--newer", "--compress", "--force", "--wait", "--dry-run"},
+    .valueOptions = {"--exclude"},
+    .options =
+        "  --delete    also remove every entry no file or folder of the tree names\n"
+        "  --newer     take only the files written after the pack (a replace made since stays)\n"
+        "  --compress  store the added files as LZO1X where that is smaller\n"
+        "  unnamed/<number>.<kind>, as extract writes it, stands for the entry of that "
+        "number\n" PAKFORGE_EXCLUDE_OPTION PAKFORGE_EDIT_OPTIONS,
+    .example = "pakforge update scene.pak scene-tree --dry-run",
+    .run = RunUpdate,
+};
 
 }  // namespace pakforge

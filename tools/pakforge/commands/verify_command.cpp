@@ -7,9 +7,11 @@
 #include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/commands.h"
-#include "tools/pakforge/json_text.h"
-#include "tools/pakforge/leftovers.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/output/json_text.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/safe_write/leftovers.h"
 
 namespace pakforge {
 namespace {
@@ -94,5 +96,18 @@ int RunVerify(const Invocation& invocation) {
   }
   return report.problems.empty() ? kExitSuccess : kExitFailure;
 }
+
+extern const CommandSpec kVerifyCommand{
+    .name = "verify",
+    .usage = "<pack> [--json]",
+    .summary = "header, magic word, directory CRC, ranges, data sums, LZO streams, dead space",
+    .minOperands = 1,
+    .maxOperands = 1,
+    .flags = {"--json"},
+    .valueOptions = {},
+    .options = "  --json  one JSON object: what was checked and every problem found\n",
+    .example = "pakforge verify scene.pak",
+    .run = RunVerify,
+};
 
 }  // namespace pakforge

@@ -1,4 +1,4 @@
-#include "tools/pakforge/entry_contents.h"
+#include "tools/pakforge/content/entry_contents.h"
 
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"

@@ -1,4 +1,4 @@
-#include "tools/pakforge/numbered_mod.h"
+#include "tools/pakforge/content/numbered_mod.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -10,12 +10,13 @@
 #include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/command_table.h"
-#include "tools/pakforge/output_check.h"
-#include "tools/pakforge/replace_file.h"
-#include "tools/pakforge/tree_entry.h"
-#include "tools/pakforge/tree_file_compare.h"
-#include "tools/pakforge/tree_filter.h"
+#include "tools/pakforge/content/tree_file_compare.h"
+#include "tools/pakforge/content/tree_filter.h"
+#include "tools/pakforge/names/tree_entry.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/safe_write/output_check.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pakforge/pack_input.h"
+#include "tools/pakforge/content/pack_input.h"
 
 namespace pakforge {
 

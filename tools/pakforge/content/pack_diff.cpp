@@ -1,10 +1,10 @@
-#include "tools/pakforge/pack_diff.h"
+#include "tools/pakforge/content/pack_diff.h"
 
 #include <algorithm>
 #include <map>
 
 #include "packformat/pack_tree.h"
-#include "tools/pakforge/entry_contents.h"
+#include "tools/pakforge/content/entry_contents.h"
 
 namespace pakforge {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "packformat/pack_format.h"
-#include "tools/pakforge/pack_input.h"
+#include "tools/pakforge/content/pack_input.h"
 
 namespace pakforge {
 

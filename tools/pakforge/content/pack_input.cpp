@@ -1,8 +1,9 @@
-#include "tools/pakforge/pack_input.h"
+#include "tools/pakforge/content/pack_input.h"
 
 #include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
-#include "tools/pakforge/command_table.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
 
 namespace pakforge {
 

@@ -1,10 +1,11 @@
-#include "tools/pakforge/tree_file_compare.h"
+#include "tools/pakforge/content/tree_file_compare.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "tools/pakforge/command_table.h"
-#include "tools/pakforge/entry_contents.h"
+#include "tools/pakforge/content/entry_contents.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
 
 namespace pakforge {
 

@@ -1,4 +1,4 @@
-#include "tools/pakforge/tree_file_compare.h"
+#include "tools/pakforge/content/tree_file_compare.h"
 
 #include <gtest/gtest.h>
 

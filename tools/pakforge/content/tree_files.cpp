@@ -1,10 +1,10 @@
-#include "tools/pakforge/tree_files.h"
+#include "tools/pakforge/content/tree_files.h"
 
 #include <system_error>
 
 #include "packformat/pack_writer.h"
 #include "packformat/path_kind.h"
-#include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 

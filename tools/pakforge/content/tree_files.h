@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pakforge/tree_filter.h"
+#include "tools/pakforge/content/tree_filter.h"
 
 namespace pakforge {
 

@@ -1,11 +1,12 @@
-#include "tools/pakforge/tree_filter.h"
+#include "tools/pakforge/content/tree_filter.h"
 
 #include <algorithm>
 #include <array>
 
 #include "packformat/checksums.h"
 #include "packformat/name_encoding.h"
-#include "tools/pakforge/entry_pattern.h"
+#include "tools/pakforge/names/entry_pattern.h"
+#include "tools/pakforge/output/path_text.h"
 
 namespace pakforge {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/command_table.h"
+#include "tools/pakforge/cli/command_spec.h"
 
 namespace pakforge {
 

@@ -1,4 +1,4 @@
-#include "tools/pakforge/tree_filter.h"
+#include "tools/pakforge/content/tree_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/pakforge/entry_pattern.h"
+#include "tools/pakforge/names/entry_pattern.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "tools/pakforge/known_names.h"
+#include "tools/pakforge/names/known_names.h"
 
 #include <algorithm>
 
 #include "packformat/pack_listing.h"
-#include "tools/pakforge/names_source.h"
-#include "tools/pakforge/pack_names.h"
+#include "tools/pakforge/names/names_source.h"
+#include "tools/pakforge/names/pack_names.h"
 
 namespace pakforge {
 namespace {

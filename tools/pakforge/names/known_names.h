@@ -18,7 +18,7 @@
 #include "packformat/mapped_file.h"
 #include "packformat/name_recovery.h"
 #include "packformat/pack_format.h"
-#include "tools/pakforge/entry_pattern.h"
+#include "tools/pakforge/names/entry_pattern.h"
 
 namespace pakforge {
 

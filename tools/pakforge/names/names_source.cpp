@@ -1,4 +1,4 @@
-#include "tools/pakforge/names_source.h"
+#include "tools/pakforge/names/names_source.h"
 
 #include <cstdint>
 #include <system_error>
@@ -6,7 +6,8 @@
 #include "packformat/name_encoding.h"
 #include "packformat/names_file.h"
 #include "packformat/pack_writer.h"
-#include "tools/pakforge/command_table.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
 
 namespace pakforge {
 

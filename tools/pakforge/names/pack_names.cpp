@@ -1,4 +1,4 @@
-#include "tools/pakforge/pack_names.h"
+#include "tools/pakforge/names/pack_names.h"
 
 #include <algorithm>
 

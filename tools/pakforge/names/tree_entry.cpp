@@ -1,4 +1,4 @@
-#include "tools/pakforge/tree_entry.h"
+#include "tools/pakforge/names/tree_entry.h"
 
 #include "packformat/checksums.h"
 #include "packformat/extract_path.h"

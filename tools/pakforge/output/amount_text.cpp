@@ -1,4 +1,4 @@
-#include "tools/pakforge/amount_text.h"
+#include "tools/pakforge/output/amount_text.h"
 
 #include <cstdio>
 

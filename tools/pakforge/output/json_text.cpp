@@ -1,4 +1,4 @@
-#include "tools/pakforge/json_text.h"
+#include "tools/pakforge/output/json_text.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "tools/pakforge/progress.h"
+#include "tools/pakforge/output/progress.h"
 
 #include <cstdio>
 
-#include "tools/pakforge/command_table.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/verbosity.h"
 
 namespace pakforge {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "tools/pakforge/binary_stdout.h"
-#include "tools/pakforge/progress.h"
+#include "tools/pakforge/output/binary_stdout.h"
+#include "tools/pakforge/output/progress.h"
 
 namespace pakforge {
 

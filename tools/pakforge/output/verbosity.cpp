@@ -1,9 +1,9 @@
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/output/verbosity.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "tools/pakforge/command_table.h"
+#include "tools/commandline/console_text.h"
 
 namespace pakforge {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/pakforge/interrupt_cleanup.h"
+#include "tools/pakforge/safe_write/interrupt_cleanup.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "tools/pakforge/interrupt_cleanup.h"
+#include "tools/pakforge/safe_write/interrupt_cleanup.h"
 
 namespace pakforge {
 namespace {

@@ -4,7 +4,7 @@
 // default handler end the process.
 #include <windows.h>
 
-#include "tools/pakforge/interrupt_cleanup.h"
+#include "tools/pakforge/safe_write/interrupt_cleanup.h"
 
 namespace pakforge {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/pakforge/leftovers.h"
+#include "tools/pakforge/safe_write/leftovers.h"
 
 #include <algorithm>
 #include <cctype>

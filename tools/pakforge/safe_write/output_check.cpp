@@ -1,4 +1,4 @@
-#include "tools/pakforge/output_check.h"
+#include "tools/pakforge/safe_write/output_check.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <random>
 #include <system_error>
 
-#include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 

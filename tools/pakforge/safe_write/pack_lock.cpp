@@ -1,7 +1,7 @@
-#include "tools/pakforge/pack_lock.h"
+#include "tools/pakforge/safe_write/pack_lock.h"
 
-#include "tools/pakforge/interrupt_cleanup.h"
-#include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/safe_write/interrupt_cleanup.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {
 

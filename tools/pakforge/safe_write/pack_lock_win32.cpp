@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tools/pakforge/interrupt_cleanup.h"
-#include "tools/pakforge/pack_lock.h"
+#include "tools/pakforge/safe_write/interrupt_cleanup.h"
+#include "tools/pakforge/safe_write/pack_lock.h"
 
 namespace pakforge {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/pakforge/pack_rewrite.h"
+#include "tools/pakforge/safe_write/pack_rewrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,36 +11,27 @@
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "packformat/stream_position.h"
-#include "tools/pakforge/command_table.h"
-#include "tools/pakforge/entry_contents.h"
-#include "tools/pakforge/leftovers.h"
-#include "tools/pakforge/pack_lock.h"
-#include "tools/pakforge/pack_stamp.h"
-#include "tools/pakforge/progress.h"
-#include "tools/pakforge/replace_file.h"
-#include "tools/pakforge/scratch_file.h"
-#include "tools/pakforge/verbosity.h"
+#include "tools/pakforge/content/entry_contents.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/progress.h"
+#include "tools/pakforge/output/verbosity.h"
+#include "tools/pakforge/safe_write/leftovers.h"
+#include "tools/pakforge/safe_write/pack_lock.h"
+#include "tools/pakforge/safe_write/pack_stamp.h"
+#include "tools/pakforge/safe_write/replace_file.h"
+#include "tools/pakforge/safe_write/scratch_file.h"
 
 namespace pakforge {
 namespace {
 
-std::FILE* OpenForReading(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return _wfopen(path.c_str(), L"rb");
-#else
-  return std::fopen(path.c_str(), "rb");
-#endif
-}
-
 // Whether the file at path still starts with head (the header and directory
 // the edit read).
-bool StartsWith(const std::filesystem::path& path, const std::vector<uint8_t>& head) {
-  std::FILE* file = OpenForReading(path);
+bool StartsWith(EditFiles& files, const std::filesystem::path& path, const std::vector<uint8_t>& head) {
+  const OwnedFile file = files.OpenForReading(path);
   if (file == nullptr) return false;
   std::vector<uint8_t> now(head.size());
-  const bool same = std::fread(now.data(), 1, now.size(), file) == now.size() && now == head;
-  std::fclose(file);
-  return same;
+  return std::fread(now.data(), 1, now.size(), file.get()) == now.size() && now == head;
 }
 
 // Removes the temporary files of earlier killed runs; the caller holds the lock.
@@ -80,18 +71,8 @@ RewriteOptions EditOptionsOf(const Invocation& invocation) {
           .dryRun = invocation.Has("--dry-run")};
 }
 
-namespace {
-
-std::function<void()>& MomentBeforeRename() {
-  static std::function<void()> hook;
-  return hook;
-}
-
-}  // namespace
-
-void SetBeforeRename(std::function<void()> hook) { MomentBeforeRename() = std::move(hook); }
-
-int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& options,
+int RewritePack(const EditContext& context, const std::filesystem::path& packPath,
+                const RewriteOptions& options,
                 const std::function<bool(packformat::EditPlan& plan, std::string& error)>& edit) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(packPath, ec)) {
@@ -103,14 +84,13 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
   RemoveLeftovers(packPath);
   FileStamp before;
   std::string reason;
-  if (!ReadStamp(packPath, before, reason)) return Fail(PathError(packPath, reason));
+  if (!context.files.Stamp(packPath, before, reason)) return Fail(PathError(packPath, reason));
   const uint64_t length = before.length;
-  std::FILE* in = OpenForReading(packPath);
+  OwnedFile in = context.files.OpenForReading(packPath);
   if (in == nullptr) return Fail(PathError(packPath, std::generic_category().message(errno)));
   packformat::EditPlan plan;
   std::vector<std::string> salvaged;
-  if (!packformat::PlanCompact(in, length, plan, error, options.force ? &salvaged : nullptr)) {
-    std::fclose(in);
+  if (!packformat::PlanCompact(in.get(), length, plan, error, options.force ? &salvaged : nullptr)) {
     if (error.starts_with("damaged: ")) {
       return Fail(PathToUtf8(packPath) + " is " + error +
                   "; the pack is left as it is (--force writes what is sound)");
@@ -121,29 +101,20 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
     std::fprintf(stderr, "pakforge: %s: --force: %s\n", PathToUtf8(packPath).c_str(), line.c_str());
   WarnOfDamagedEntries(packPath);
   if (options.compactOnly && salvaged.empty() && packformat::CountDeadBytes(length, plan.entries) == 0) {
-    std::fclose(in);
     Summary("%s: no dead space; left as it is\n", PathToUtf8(packPath).c_str());
     return kExitSuccess;
   }
   // The new contents wait on disk beside the pack, so that the edit holds one
   // file in memory at a time however much it adds or changes.
   ScratchFile scratch;
-  if (!scratch.Open(packPath, error)) {
-    std::fclose(in);
-    return Fail(error);
-  }
+  if (!scratch.Open(packPath, error)) return Fail(error);
   plan.stage = scratch.stream();
-  if (!edit(plan, error)) {
-    std::fclose(in);
-    return Fail(PathToUtf8(packPath) + ": " + error);
-  }
+  if (!edit(plan, error)) return Fail(PathToUtf8(packPath) + ": " + error);
   if (plan.nothingToChange) {
-    std::fclose(in);
     Summary("%s: nothing to change; left as it is\n", PathToUtf8(packPath).c_str());
     return kExitSuccess;
   }
   if (options.dryRun) {
-    std::fclose(in);
     Summary("%s: dry run, nothing written (the pack would hold %zu entries)\n", PathToUtf8(packPath).c_str(),
             plan.entries.size());
     return kExitSuccess;
@@ -152,27 +123,26 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
   const auto write = [&](std::FILE* out, std::string& writeError) {
     Progress progress("writing " + PathToUtf8(packPath), length);
     std::string why;
-    const bool ok =
-        packformat::WriteEditedPack(plan, in, out, why, [&](uint64_t bytes) { progress.Advance(bytes); });
+    const bool ok = packformat::WriteEditedPack(plan, in.get(), out, why,
+                                                [&](uint64_t bytes) { progress.Advance(bytes); });
     if (!ok) writeError = PathToUtf8(packPath) + ": " + why;
     written = ok ? static_cast<uint64_t>(packformat::TellStream(out)) : 0;
     // The old pack is closed before the new one takes its name: Windows does
     // not replace a file that is still open.
-    std::fclose(in);
-    in = nullptr;
+    in.reset();
     return ok;
   };
   const auto unchanged = [&](std::string& changeError) {
-    if (MomentBeforeRename()) MomentBeforeRename()();
+    if (context.beforeRename) context.beforeRename();
     FileStamp after;
     std::string why;
-    if (ReadStamp(packPath, after, why) && after == before && StartsWith(packPath, plan.oldHead)) return true;
+    if (context.files.Stamp(packPath, after, why) && after == before &&
+        StartsWith(context.files, packPath, plan.oldHead))
+      return true;
     changeError = PathToUtf8(packPath) + ": " + kPackChanged;
     return false;
   };
-  const bool replaced = WriteFileReplacing(packPath, write, error, packformat::SystemPathKinds(), unchanged);
-  if (in != nullptr) std::fclose(in);
-  if (!replaced) return Fail(error);
+  if (!context.files.Replace(packPath, write, error, context.kinds, unchanged)) return Fail(error);
   Summary("%s: %zu entries, %llu bytes (was %llu bytes)\n", PathToUtf8(packPath).c_str(), plan.entries.size(),
           static_cast<unsigned long long>(written), static_cast<unsigned long long>(length));
   return kExitSuccess;

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "packformat/pack_edit.h"
-#include "tools/pakforge/command_table.h"
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/safe_write/edit_context.h"
 
 namespace pakforge {
 
@@ -35,14 +36,10 @@ RewriteOptions EditOptionsOf(const Invocation& invocation);
 
 // Locks the pack at packPath, removes temporary files an earlier killed run
 // left beside it, plans a compact, lets edit change the plan, and writes the
-// result over the pack. Prints "<pack>: N entries, B bytes (was A bytes)" and
-// returns the exit status; errors name the pack.
-// The moment after an edit wrote its new pack and before it checks the old one
-// and renames it. Nothing runs there in pakforge; a test program
-// (pakforge_race_main.cpp) puts another tool's edit or a signal there.
-void SetBeforeRename(std::function<void()> hook);
-
-int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& options,
+// result over the pack, through context's files. Prints "<pack>: N entries,
+// B bytes (was A bytes)" and returns the exit status; errors name the pack.
+int RewritePack(const EditContext& context, const std::filesystem::path& packPath,
+                const RewriteOptions& options,
                 const std::function<bool(packformat::EditPlan& plan, std::string& error)>& edit);
 
 // A name operand (UTF-8) as the Windows-1252 bytes it is hashed as; false with

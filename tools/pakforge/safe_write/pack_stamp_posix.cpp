@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/pakforge/pack_stamp.h"
+#include "tools/pakforge/safe_write/pack_stamp.h"
 
 namespace pakforge {
 

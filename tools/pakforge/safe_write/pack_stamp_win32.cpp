@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "tools/pakforge/pack_stamp.h"
+#include "tools/pakforge/safe_write/pack_stamp.h"
 
 namespace pakforge {
 

@@ -1,9 +1,9 @@
-#include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "tools/pakforge/interrupt_cleanup.h"
+#include "tools/pakforge/safe_write/interrupt_cleanup.h"
 
 namespace pakforge {
 

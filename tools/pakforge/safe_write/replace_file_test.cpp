@@ -1,4 +1,4 @@
-#include "tools/pakforge/replace_file.h"
+#include "tools/pakforge/safe_write/replace_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/pakforge/interrupt_cleanup.h"
-#include "tools/pakforge/replace_file.h"
-#include "tools/pakforge/scratch_file.h"
+#include "tools/pakforge/safe_write/interrupt_cleanup.h"
+#include "tools/pakforge/safe_write/replace_file.h"
+#include "tools/pakforge/safe_write/scratch_file.h"
 
 namespace pakforge {
 namespace {

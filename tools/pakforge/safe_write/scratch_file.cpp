@@ -1,8 +1,8 @@
-#include "tools/pakforge/scratch_file.h"
+#include "tools/pakforge/safe_write/scratch_file.h"
 
 #include <system_error>
 
-#include "tools/pakforge/interrupt_cleanup.h"
+#include "tools/pakforge/safe_write/interrupt_cleanup.h"
 
 namespace pakforge {
 

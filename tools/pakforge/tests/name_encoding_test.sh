@@ -12,7 +12,7 @@
 set -u
 pakforge=$(realpath "$1")
 packcat=$(realpath "$2")
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 # wine decodes a program's command line with the Unix locale: under C or POSIX
 # "é" arrives as two bytes and no accented name is found.
 export LC_ALL=C.UTF-8

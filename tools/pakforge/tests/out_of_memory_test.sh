@@ -3,7 +3,7 @@
 # pass it are added, since an edit holds one file in memory at a time; one
 # file larger than it makes the edit say so and exit 1, leaving the pack as it
 # was and no lock or temporary file beside it.
-#   tools/pakforge/out_of_memory_test.sh <pakforge>
+#   tools/pakforge/tests/out_of_memory_test.sh <pakforge>
 set -uo pipefail
 pakforge=$1
 work=$(mktemp -d)

@@ -11,7 +11,7 @@
 #include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
-#include "tools/pakforge/command_help.h"
+#include "tools/pakforge/commands/command_list.h"
 
 namespace {
 
@@ -307,18 +307,21 @@ TEST_F(PakforgeArchiveTest, AddAndRemoveSeveralAtOnce) {
 TEST_F(PakforgeArchiveTest, EveryCommandHasItsOwnHelp) {
   const pakmill::ProcessResult general = Pakforge({"help"});
   EXPECT_EQ(general.exitStatus, 0u);
-  for (const pakforge::CommandSpec& command : pakforge::Commands()) {
-    const std::string name(command.name);
+  for (const pakforge::CommandSpec* command : pakforge::Commands()) {
+    const std::string name(command->name);
     const pakmill::ProcessResult help = Pakforge({"help", name});
     EXPECT_EQ(help.exitStatus, 0u) << name;
     EXPECT_EQ(help.output.rfind("Usage: pakforge " + name + " ", 0), 0u) << help.output;
     EXPECT_NE(help.output.find("Example:\n  pakforge " + name), std::string::npos) << help.output;
-    const std::string options = pakforge::FindCommandHelp(name) == nullptr
-                                    ? std::string()
-                                    : std::string(pakforge::FindCommandHelp(name)->options);
-    for (const std::string_view option : command.flags)
+    // Each option the command takes is explained under "Options:", not only named in the usage line.
+    const size_t optionsAt = help.output.find("\nOptions:\n");
+    const std::string options =
+        optionsAt == std::string::npos
+            ? std::string()
+            : help.output.substr(optionsAt, help.output.find("\nExample:") - optionsAt);
+    for (const std::string_view option : command->flags)
       EXPECT_NE(options.find(option), std::string::npos) << name;
-    for (const std::string_view option : command.valueOptions) {
+    for (const std::string_view option : command->valueOptions) {
       EXPECT_NE(options.find(option), std::string::npos) << name;
     }
     EXPECT_EQ(Pakforge({name, "--help"}).output, help.output);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "tools/pakforge/test_hook.h"
+#include "tools/pakforge/tests/test_hook.h"
 
 namespace pakforge {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/pakforge/test_hook.h"
+#include "tools/pakforge/tests/test_hook.h"
 
 namespace pakforge {
 

@@ -1,0 +1,110 @@
+#include "tools/pakforge/safe_write/pack_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "packformat/pack_verify.h"
+#include "packformat/pack_writer.h"
+#include "packformat/test_bytes.h"
+#include "tools/pakforge/output/messages.h"
+#include "tools/pakforge/safe_write/edit_context.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Answers every stamp with the first one the system gave, so that only the
+// pack's bytes can tell that it changed; with moves set, every later stamp
+// differs from the first, so that only the stamp can tell.
+class FixedStamps : public pakforge::EditFiles {
+ public:
+  explicit FixedStamps(bool moves) : moves_(moves) {}
+
+  bool Stamp(const fs::path& path, pakforge::FileStamp& stamp, std::string& reason) override {
+    if (!first_) {
+      first_.emplace();
+      if (!EditFiles::Stamp(path, *first_, reason)) return false;
+      stamp = *first_;
+      return true;
+    }
+    stamp = *first_;
+    if (moves_) ++stamp.modified;
+    return true;
+  }
+
+ private:
+  bool moves_;
+  std::optional<pakforge::FileStamp> first_;
+};
+
+// A compact decides at its last moment, after the new pack is written: the
+// old pack must still be the file it read, by its stamp and by its header and
+// directory, or nothing replaces it and nothing is left beside it.
+TEST(PackRewriteTest, TheOldPackIsComparedBeforeTheRename) {
+  const struct {
+    const char* label;
+    bool directoryChanges;  // another tool rewrites the pack's directory at the moment before the rename
+    bool stampMoves;        // the pack's stamp differs at that moment
+    int status;
+  } cases[] = {
+      {"nothing changed", false, false, pakforge::kExitSuccess},
+      {"the directory changed, the stamp did not", true, false, pakforge::kExitFailure},
+      {"the stamp changed, the bytes did not", false, true, pakforge::kExitFailure},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = packformat::test::FreshTestFolder("pack_rewrite_");
+    const fs::path pack = folder / "p.pak";
+    Bytes bytes;
+    std::string error;
+    ASSERT_TRUE(packformat::BuildPack({{"a.txt", false, packformat::test::Bytes("contents of a\n")}}, {},
+                                      bytes, error))
+        << error;
+    const size_t packSize = bytes.size();
+    bytes.insert(bytes.end(), 100, 0);  // dead space, so that compact writes
+    WriteFile(pack, bytes);
+    Bytes changed = bytes;
+    changed[packformat::kHeaderSize] ^= 0x01;  // the root's name CRC
+
+    FixedStamps files(c.stampMoves);
+    const pakforge::EditContext context{
+        .files = files, .kinds = packformat::SystemPathKinds(), .beforeRename = [&] {
+          if (c.directoryChanges) WriteFile(pack, changed);
+        }};
+    const int status = pakforge::RewritePack(context, pack, {.compactOnly = true},
+                                             [](packformat::EditPlan&, std::string&) { return true; });
+
+    EXPECT_EQ(status, c.status) << c.label;
+    const Bytes after = ReadFile(pack);
+    if (c.status == pakforge::kExitSuccess) {
+      EXPECT_EQ(after.size(), packSize) << c.label;
+      EXPECT_TRUE(packformat::VerifyPack(after).problems.empty()) << c.label;
+    } else {
+      EXPECT_EQ(after, c.directoryChanges ? changed : bytes) << c.label;
+    }
+    std::vector<std::string> beside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename() != "p.pak") beside.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(beside.empty()) << c.label << ": " << beside.front();
+    fs::remove_all(folder);
+  }
+}
+
+}  // namespace
