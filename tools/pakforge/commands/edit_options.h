@@ -1,8 +1,16 @@
-// Help lines that several commands share, as string literals so that each
-// command's row joins them into its own options text.
+// What the commands that change packs share: the help lines of their common
+// options, the options themselves, and the name operands they put in a pack.
 #pragma once
 
-// The options of every edit.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/safe_write/pack_rewrite.h"
+
+// The options of every edit (string literals, so that each command's row
+// joins them into its own options text).
 #define PAKFORGE_EDIT_OPTIONS                                                           \
   "  --force    salvage a damaged pack: write what is sound and say what was dropped\n" \
   "  --wait     wait for another pakforge's lock on the pack instead of failing\n"      \
@@ -12,3 +20,19 @@
 #define PAKFORGE_EXCLUDE_OPTION                                                                        \
   "  --exclude <pattern>|@<file>  leave out the files a pattern (or each line of the file) matches;\n" \
   "                               Thumbs.db, desktop.ini, .DS_Store and *~ are always left out\n"
+
+namespace pakforge {
+
+// --force, --wait and --dry-run as the rewrite takes them.
+RewriteOptions EditOptionsOf(const Invocation& invocation);
+
+// A name operand (UTF-8) as the Windows-1252 bytes it is hashed as; false with
+// a message naming it when Windows-1252 cannot hold it.
+bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& error);
+
+// The name (operand 1, as Windows-1252) and the contents of the file
+// (operand 2) that replace and add put into the pack; kExitSuccess, or the
+// status of the message printed.
+int ReadNameAndFile(const Invocation& invocation, std::string& name, std::vector<uint8_t>& contents);
+
+}  // namespace pakforge

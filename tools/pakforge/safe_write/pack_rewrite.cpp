@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "packformat/mapped_file.h"
-#include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
@@ -64,12 +63,6 @@ void WarnOfDamagedEntries(const std::filesystem::path& packPath) {
 }
 
 }  // namespace
-
-RewriteOptions EditOptionsOf(const Invocation& invocation) {
-  return {.force = invocation.Has("--force"),
-          .wait = invocation.Has("--wait"),
-          .dryRun = invocation.Has("--dry-run")};
-}
 
 int RewritePack(const EditContext& context, const std::filesystem::path& packPath,
                 const RewriteOptions& options,
@@ -145,21 +138,6 @@ int RewritePack(const EditContext& context, const std::filesystem::path& packPat
   if (!context.files.Replace(packPath, write, error, context.kinds, unchanged)) return Fail(error);
   Summary("%s: %zu entries, %llu bytes (was %llu bytes)\n", PathToUtf8(packPath).c_str(), plan.entries.size(),
           static_cast<unsigned long long>(written), static_cast<unsigned long long>(length));
-  return kExitSuccess;
-}
-
-bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& error) {
-  if (packformat::Utf8ToWindows1252(utf8, name)) return true;
-  error = "name '" + utf8 + "' cannot be written in Windows-1252, the encoding of names in packs";
-  return false;
-}
-
-int ReadNameAndFile(const Invocation& invocation, std::string& name, std::vector<uint8_t>& contents) {
-  std::string error;
-  if (!PackNameFromUtf8(invocation.operands[1], name, error) ||
-      !packformat::ReadFileBytes(PathFromUtf8(invocation.operands[2]), contents, error)) {
-    return Fail(error);
-  }
   return kExitSuccess;
 }
 

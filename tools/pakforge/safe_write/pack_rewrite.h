@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "packformat/pack_edit.h"
-#include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/safe_write/edit_context.h"
 
 namespace pakforge {
@@ -24,15 +23,13 @@ inline constexpr const char* kNumberingChanged =
 inline constexpr const char* kPackChanged =
     "the pack changed while pakforge worked (pakmill /P?): nothing written";
 
-// The options every edit takes: --force (salvage a damaged pack), --wait
-// (wait for another pakforge's lock instead of failing) and --dry-run.
+// How an edit runs.
 struct RewriteOptions {
-  bool force = false;
-  bool wait = false;
+  bool force = false;        // --force: salvage a damaged pack, writing what is sound
+  bool wait = false;         // --wait: wait for another pakforge's lock instead of failing
   bool compactOnly = false;  // compact: a pack without dead space is left as it is
   bool dryRun = false;       // --dry-run: plan and say what would change, write nothing
 };
-RewriteOptions EditOptionsOf(const Invocation& invocation);
 
 // Locks the pack at packPath, removes temporary files an earlier killed run
 // left beside it, plans a compact, lets edit change the plan, and writes the
@@ -41,14 +38,5 @@ RewriteOptions EditOptionsOf(const Invocation& invocation);
 int RewritePack(const EditContext& context, const std::filesystem::path& packPath,
                 const RewriteOptions& options,
                 const std::function<bool(packformat::EditPlan& plan, std::string& error)>& edit);
-
-// A name operand (UTF-8) as the Windows-1252 bytes it is hashed as; false with
-// a message naming it when Windows-1252 cannot hold it.
-bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& error);
-
-// The name (operand 1, as Windows-1252) and the contents of the file
-// (operand 2) that replace and add put into the pack; kExitSuccess, or the
-// status of the message printed.
-int ReadNameAndFile(const Invocation& invocation, std::string& name, std::vector<uint8_t>& contents);
 
 }  // namespace pakforge
