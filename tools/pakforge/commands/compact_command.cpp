@@ -1,7 +1,6 @@
 // pakforge compact <pack>
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/commands/edit_options.h"
-#include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/safe_write/pack_rewrite.h"
 
