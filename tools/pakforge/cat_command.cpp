@@ -12,6 +12,7 @@
 
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
+#include "packformat/pack_verify.h"
 #include "tools/pakforge/binary_stdout.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_contents.h"
@@ -63,9 +64,10 @@ int RunCat(const Invocation& invocation) {
   std::vector<uint8_t> decoded;
   std::span<const uint8_t> contents;
   for (const uint32_t i : files) {
-    if (!EntryContents(pack.bytes(), pack.entries[i], decoded, contents)) {
-      return Fail(PathToUtf8(packPath) + ": entry " + packformat::EntryNumber(i) +
-                  ": LZO1X stream does not decode; nothing written");
+    packformat::PackProblem problem{};
+    if (!EntryContents(pack.bytes(), pack.entries[i], decoded, contents, &problem)) {
+      problem.entryIndex = i;
+      return Fail(PathToUtf8(packPath) + ": " + packformat::DescribePackProblem(problem) + "; nothing written");
     }
   }
   MakeStdoutBinary();

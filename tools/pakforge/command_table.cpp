@@ -208,8 +208,7 @@ int Fail(const std::string& error) {
   return kExitFailure;
 }
 
-int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes) {
-  const std::vector<packformat::VerifyProblem> problems = packformat::FindMountProblems(bytes, bytes.size());
+int ReportDamage(const std::filesystem::path& pack, std::span<const packformat::PackProblem> problems) {
   if (problems.empty()) return kExitSuccess;
   static_cast<void>(std::fflush(stdout));  // what was shown comes first
   return Fail(packformat::DescribeDamage(PathToUtf8(pack), problems));

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "packformat/pack_problem.h"
 #include "tools/pakforge/command_table.h"
 
 namespace pakforge {
@@ -25,9 +26,9 @@ int RunUpdate(const Invocation& invocation);
 int RunDiff(const Invocation& invocation);
 int RunNumbered(const Invocation& invocation);
 
-// What list, names and extract do after they showed or saved what they could:
-// kExitSuccess for a pack the game mounts; for one it refuses, one line on
-// stderr saying how it is damaged, and kExitFailure.
-int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes);
+// What list and names do after they showed or saved what they could:
+// kExitSuccess for a pack the game mounts (no problems); for one it refuses,
+// one line on stderr saying how it is damaged, and kExitFailure.
+int ReportDamage(const std::filesystem::path& pack, std::span<const packformat::PackProblem> problems);
 
 }  // namespace pakforge

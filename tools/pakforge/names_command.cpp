@@ -6,14 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "packformat/mapped_file.h"
 #include "packformat/name_recovery.h"
 #include "packformat/names_file.h"
-#include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/names_source.h"
 #include "tools/pakforge/output_check.h"
+#include "tools/pakforge/pack_input.h"
 #include "tools/pakforge/pack_names.h"
 #include "tools/pakforge/replace_file.h"
 #include "tools/pakforge/verbosity.h"
@@ -142,20 +141,16 @@ int RunNames(const Invocation& invocation) {
   const std::string* out = invocation.Value("--out");
   NamesOutput output;
   if (out != nullptr && !output.Open(PathFromUtf8(*out), error)) return Fail(error);
-  MappedFile map;
-  if (!map.Open(packPath, error)) return Fail(error);
-  const std::span<const uint8_t> pack = map.bytes();
-  VerifyProblem problem;
-  if (FindHeaderProblem(pack, problem))
-    return Fail(PathToUtf8(packPath) + ": " + DescribeVerifyProblem(problem));
-  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  PackInput input;
+  if (!OpenPackInput(packPath, input, error)) return Fail(error);
+  const std::vector<PackEntry>& entries = input.entries;
 
   // The modder's sources first: of two candidates of a CRC that rank alike, the first wins.
   NameCandidates candidates(entries);
   for (size_t i = 1; i < invocation.operands.size(); ++i) {
     if (!AddCandidatesFrom(PathFromUtf8(invocation.operands[i]), candidates, error)) return Fail(error);
   }
-  const RecoveredNames recovered = RecoverPackNames(map, entries, candidates);
+  const RecoveredNames recovered = RecoverPackNames(input.file, entries, candidates);
   const std::vector<std::string>& paths = recovered.paths;
 
   size_t named = 0;
@@ -171,7 +166,7 @@ int RunNames(const Invocation& invocation) {
   PrintText(report, "%s: recovered %zu of %zu names\n", PathToUtf8(packPath).c_str(), named,
             entries.empty() ? size_t{0} : entries.size() - 1);
   PrintSources(report, recovered);
-  return ReportDamage(packPath, pack);
+  return ReportDamage(packPath, input.problems);
 }
 
 }  // namespace pakforge

@@ -109,13 +109,13 @@ int RewritePack(const std::filesystem::path& packPath, const RewriteOptions& opt
   if (in == nullptr) return Fail(PathError(packPath, std::generic_category().message(errno)));
   packformat::EditPlan plan;
   std::vector<std::string> salvaged;
-  if (!packformat::PlanCompact(in, length, plan, error, options.force ? &salvaged : nullptr)) {
+  std::vector<packformat::PackProblem> problems;
+  if (!packformat::PlanCompact(in, length, plan, problems, error, options.force ? &salvaged : nullptr)) {
     std::fclose(in);
-    if (error.starts_with("damaged: ")) {
-      return Fail(PathToUtf8(packPath) + " is " + error +
-                  "; the pack is left as it is (--force writes what is sound)");
-    }
-    return Fail(PathToUtf8(packPath) + ": " + error);
+    if (problems.empty()) return Fail(PathToUtf8(packPath) + ": " + error);
+    const bool salvageable = !packformat::LeavesNoTree(problems);
+    const std::string damage = packformat::DescribeDamage(PathToUtf8(packPath), problems);
+    return Fail(salvageable ? damage + "; the pack is left as it is (--force writes what is sound)" : damage);
   }
   for (const std::string& line : salvaged)
     std::fprintf(stderr, "pakforge: %s: --force: %s\n", PathToUtf8(packPath).c_str(), line.c_str());
