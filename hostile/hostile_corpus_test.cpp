@@ -246,8 +246,9 @@ const std::vector<HostileCase>& Cases() {
       // Entry 0 holds a file's kind: no tree to walk, whatever else holds.
       {"root-is-a-file",
        [] { return WithEntry(0, [](PackEntry& root, size_t) { root.flags = 0; }); },
-       {0, {}},
-       kBothFiles,
+       // pakmill works by index: entry 0 is a stored file of one byte.
+       {0, {"Warning!!!! unpacked flag not set!"}},
+       {"00000000.dat", "00000001.dat", "00000003.dat"},
        kGroupsOne,
        {1, {"entry 00000000: the root directory is missing"}},
        "data/readme.txt",
@@ -601,8 +602,8 @@ TEST_P(HostileCorpusTest, PakforgeModding) {
   }
 }
 
-// The mount's refusal for the first problem of the front door, as packcat
-// prints it ("mount error N").
+// The mount's refusal for the first problem of the front door (which names
+// no other archive), as packcat prints it ("mount error N").
 int MountErrorOf(packformat::PackProblemCode code) {
   using Code = packformat::PackProblemCode;
   const std::pair<Code, int> kMountErrors[] = {
@@ -623,7 +624,7 @@ int MountErrorOf(packformat::PackProblemCode code) {
 TEST_P(HostileCorpusTest, EveryReaderNamesTheSameProblem) {
   const HostileCase& test = GetParam();
   if (!test.make) return;  // a folder is no file to read
-  std::vector<packformat::PackProblem> problems = packformat::InspectPackDirectory(pack_).problems;
+  const std::vector<packformat::PackProblem> problems = packformat::InspectPackDirectory(pack_).problems;
   const std::string sentence = problems.empty() ? "" : packformat::DescribePackProblem(problems.front());
   if (!problems.empty()) {
     ASSERT_FALSE(test.verify.lines.empty());
@@ -663,7 +664,8 @@ TEST_P(HostileCorpusTest, EveryReaderNamesTheSameProblem) {
   const std::string refusal = "refused, mount error ";
   const size_t at = mounted.output.find(refusal);
   const int mountError = at == std::string::npos ? 0 : std::atoi(mounted.output.c_str() + at + refusal.size());
-  EXPECT_EQ(mountError, problems.empty() ? 0 : MountErrorOf(problems.front().code)) << mounted.output;
+  const std::vector<packformat::PackProblem> mountProblems = packformat::ReadPackDirectory(pack_).problems;
+  EXPECT_EQ(mountError, mountProblems.empty() ? 0 : MountErrorOf(mountProblems.front().code)) << mounted.output;
 }
 
 std::string CaseName(const testing::TestParamInfo<HostileCase>& info) {

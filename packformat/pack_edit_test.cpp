@@ -324,7 +324,7 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
       {"children past the end", childrenPastEnd, {{Code::kChildRangeOutside, 0}}},
       {"stale CRC and data past the end",
        pastEndAndStaleCrc,
-       {{Code::kDirectoryCrcMismatch, 0, stored,
+       {{Code::kDirectoryCrcMismatch, 0, HeaderOf(pastEnd).directoryCrc,
          Crc32(pastEndAndStaleCrc.data() + kHeaderSize, uint64_t{kEntrySize} * HeaderOf(base).entryCount)},
         {Code::kDataRangeOutside, 6}}},
   };
