@@ -172,7 +172,8 @@ int32_t duskrun_unmount_pack(duskrun_registry* registry, duskrun_mount* mount) {
     RegistryObject* owner = FindRegistry(registry);
     MountObject* found = FindMount(mount);
     if (!owner || !found || found->owner != owner) return DUSKRUN_ERROR_BAD_HANDLE;
-    if (filelayer::UnmountMountedPack(owner->registry, *found->pack) == filelayer::UnmountResult::kFilesStillOpen)
+    if (filelayer::UnmountMountedPack(owner->registry, *found->pack) ==
+        filelayer::UnmountResult::kFilesStillOpen)
       return DUSKRUN_ERROR_FILES_OPEN;
     ForgetMount(*owner, HandleValue(mount));
     return DUSKRUN_OK;

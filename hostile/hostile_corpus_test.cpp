@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -607,8 +607,8 @@ TEST_P(HostileCorpusTest, PakforgeModding) {
 int MountErrorOf(packformat::PackProblemCode code) {
   using Code = packformat::PackProblemCode;
   const std::pair<Code, int> kMountErrors[] = {
-      {Code::kHeaderTooShort, 2},       {Code::kDirectoryTooShort, 3},  {Code::kDirectoryCrcMismatch, 4},
-      {Code::kNoRootDirectory, 5},      {Code::kChildRangeOutside, 6},  {Code::kDataRangeOutside, 7},
+      {Code::kHeaderTooShort, 2},  {Code::kDirectoryTooShort, 3}, {Code::kDirectoryCrcMismatch, 4},
+      {Code::kNoRootDirectory, 5}, {Code::kChildRangeOutside, 6}, {Code::kDataRangeOutside, 7},
   };
   for (const auto& [problem, error] : kMountErrors) {
     if (problem == code) return error;
@@ -653,19 +653,23 @@ TEST_P(HostileCorpusTest, EveryReaderNamesTheSameProblem) {
     fs::remove_all(Path("numbered"));
     const ProcessResult result = Run(PAKFORGE_BINARY, arguments);
     if (problems.empty()) {
-      EXPECT_EQ(result.output.find(" is damaged: "), std::string::npos) << arguments[0] << "\n" << result.output;
+      EXPECT_EQ(result.output.find(" is damaged: "), std::string::npos) << arguments[0] << "\n"
+                                                                        << result.output;
     } else {
       EXPECT_NE(result.exitStatus, 0u) << arguments[0] << "\n" << result.output;
       EXPECT_NE(result.output.find(sentence), std::string::npos)
-          << arguments[0] << " does not say: " << sentence << "\n" << result.output;
+          << arguments[0] << " does not say: " << sentence << "\n"
+          << result.output;
     }
   }
   const ProcessResult mounted = Run(PACKCAT_BINARY, {packPath_, "data", test.packcatName});
   const std::string refusal = "refused, mount error ";
   const size_t at = mounted.output.find(refusal);
-  const int mountError = at == std::string::npos ? 0 : std::atoi(mounted.output.c_str() + at + refusal.size());
+  const int mountError =
+      at == std::string::npos ? 0 : std::atoi(mounted.output.c_str() + at + refusal.size());
   const std::vector<packformat::PackProblem> mountProblems = packformat::ReadPackDirectory(pack_).problems;
-  EXPECT_EQ(mountError, mountProblems.empty() ? 0 : MountErrorOf(mountProblems.front().code)) << mounted.output;
+  EXPECT_EQ(mountError, mountProblems.empty() ? 0 : MountErrorOf(mountProblems.front().code))
+      << mounted.output;
 }
 
 std::string CaseName(const testing::TestParamInfo<HostileCase>& info) {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "packformat/checksums.h"
-#include "packformat/pack_encoding.h"
 #include "packformat/name_encoding.h"
+#include "packformat/pack_encoding.h"
 #include "packformat/pack_verify.h"
 #include "packformat/stream_copy.h"
 #include "packformat/stream_position.h"

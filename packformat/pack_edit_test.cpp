@@ -317,7 +317,9 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
     std::vector<PackProblem> problems;
   } cases[] = {
       {"shorter than a header", Text("not a pack"), {{Code::kHeaderTooShort, 0, kHeaderSize, 10}}},
-      {"cut in the directory", Bytes(base.begin(), base.begin() + 40), {{Code::kDirectoryTooShort, 0, 184, 40}}},
+      {"cut in the directory",
+       Bytes(base.begin(), base.begin() + 40),
+       {{Code::kDirectoryTooShort, 0, 184, 40}}},
       {"data past the end", pastEnd, {{Code::kDataRangeOutside, 6}}},
       {"root is a file", rootIsFile, {{Code::kNoRootDirectory, 0}}},
       {"name bit flipped", nameBitFlipped, {{Code::kDirectoryCrcMismatch, 0, stored, flippedCrc}}},

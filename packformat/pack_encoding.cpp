@@ -28,7 +28,8 @@ std::span<const uint8_t> FillFileEntry(std::span<const uint8_t> contents, bool c
 
 std::vector<uint8_t> EncodeHead(uint32_t word0, uint32_t word1, std::span<const PackEntry> entries) {
   std::vector<uint8_t> head(DirectoryEnd(static_cast<uint32_t>(entries.size())));
-  for (size_t i = 0; i < entries.size(); ++i) EncodeEntry(entries[i], head.data() + kHeaderSize + kEntrySize * i);
+  for (size_t i = 0; i < entries.size(); ++i)
+    EncodeEntry(entries[i], head.data() + kHeaderSize + kEntrySize * i);
   const PackHeader header{word0, word1, static_cast<uint32_t>(entries.size()),
                           Crc32(head.data() + kHeaderSize, head.size() - kHeaderSize)};
   EncodeHeader(header, head.data());

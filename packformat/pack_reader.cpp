@@ -45,10 +45,13 @@ bool ReadPackDirectory(uint64_t fileLength, const PackReadAt& readAt, PackDirect
 
 PackDirectory ReadPackDirectory(std::span<const uint8_t> pack) {
   PackDirectory directory;
-  ReadPackDirectory(pack.size(), [&](uint64_t offset, uint8_t* bytes, size_t length) {
-    std::memcpy(bytes, pack.data() + offset, length);
-    return true;
-  }, directory);
+  ReadPackDirectory(
+      pack.size(),
+      [&](uint64_t offset, uint8_t* bytes, size_t length) {
+        std::memcpy(bytes, pack.data() + offset, length);
+        return true;
+      },
+      directory);
   return directory;
 }
 

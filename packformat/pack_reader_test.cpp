@@ -26,7 +26,9 @@ std::vector<uint8_t> SamplePack() {
   return pack;
 }
 
-void SetEntryCount(std::vector<uint8_t>& pack, uint32_t count) { StoreLittleEndian32(count, pack.data() + 8); }
+void SetEntryCount(std::vector<uint8_t>& pack, uint32_t count) {
+  StoreLittleEndian32(count, pack.data() + 8);
+}
 
 void MakeRootAFile(std::vector<uint8_t>& pack) {
   PackEntry root = EntryAt(pack, 0);

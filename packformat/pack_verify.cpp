@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <new>
-#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -141,8 +141,8 @@ uint64_t DecodeRoom(const PackEntry& entry, uint64_t streamLength) {
   return std::min<uint64_t>(entry.unpackedSize, 256 * streamLength + 4096);
 }
 
-bool DecodeStream(std::span<const uint8_t> stream, uint32_t index, const PackEntry& entry, std::span<uint8_t> out,
-                  PackProblem& problem) {
+bool DecodeStream(std::span<const uint8_t> stream, uint32_t index, const PackEntry& entry,
+                  std::span<uint8_t> out, PackProblem& problem) {
   size_t decoded = 0;
   if (!Lzo1xDecompress(stream.data(), stream.size(), out.data(), out.size(), &decoded)) {
     problem = {PackProblemCode::kStreamUndecodable, index, entry.unpackedSize, decoded};
@@ -212,9 +212,8 @@ VerifyReport VerifyPack(std::span<const uint8_t> pack,
       if (entryDone) entryDone(entries[i]);
     }
     // Header problems first, then by entry; within an entry, in the order found.
-    std::stable_sort(problems.begin(), problems.end(), [](const PackProblem& a, const PackProblem& b) {
-      return a.entryIndex < b.entryIndex;
-    });
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const PackProblem& a, const PackProblem& b) { return a.entryIndex < b.entryIndex; });
   }
   std::vector<PackProblem> problems = report.problems;
   if (NameForeignArchive(directory.head, problems)) {

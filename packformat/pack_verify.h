@@ -71,8 +71,8 @@ uint64_t DecodeRoom(const PackEntry& entry, uint64_t streamLength);
 // Decodes the stream of compressed entry `index` into out (DecodeRoom bytes).
 // False with kStreamUndecodable or kDecodedLengthMismatch in problem unless
 // it decodes to exactly unpackedSize bytes.
-bool DecodeStream(std::span<const uint8_t> stream, uint32_t index, const PackEntry& entry, std::span<uint8_t> out,
-                  PackProblem& problem);
+bool DecodeStream(std::span<const uint8_t> stream, uint32_t index, const PackEntry& entry,
+                  std::span<uint8_t> out, PackProblem& problem);
 
 // The directory entries that lie wholly inside the image: all entryCount of
 // them for a sound pack, fewer when the image is cut short.

@@ -269,15 +269,20 @@ TEST(DescribePackProblemTest, OneSentencePerCode) {
       {{Code::kDataRangeOutside, 2}, "entry 00000002: data range passes the end of the pack"},
       {{Code::kChildRangeCycle, 2}, "entry 00000002: child range includes the root or an ancestor"},
       {{Code::kUnknownKind, 5, 0, 0x105}, "entry 00000005: kind 00000105 is none of 0, 1 and 4"},
-      {{Code::kStoredSizeMismatch, 4, 12, 11}, "entry 00000004: stored file with unpackedSize 12 but storedSize 11"},
-      {{Code::kOverInPlaceLimit, 3, 148, 1688}, "entry 00000003: storedSize 1688 passes the in-place limit 148"},
+      {{Code::kStoredSizeMismatch, 4, 12, 11},
+       "entry 00000004: stored file with unpackedSize 12 but storedSize 11"},
+      {{Code::kOverInPlaceLimit, 3, 148, 1688},
+       "entry 00000003: storedSize 1688 passes the in-place limit 148"},
       {{Code::kDataSumMismatch, 3, 0xABCDEF, 0x12},
        "entry 00000003: dataSum is 00ABCDEF, the stored bytes sum to 00000012"},
-      {{Code::kStreamUndecodable, 3, 3000, 2999}, "entry 00000003: LZO1X stream does not decode within 3000 bytes"},
+      {{Code::kStreamUndecodable, 3, 3000, 2999},
+       "entry 00000003: LZO1X stream does not decode within 3000 bytes"},
       {{Code::kDecodedLengthMismatch, 3, 5000, 4000},
        "entry 00000003: LZO1X stream decodes to 4000 bytes, unpackedSize is 5000"},
-      {{Code::kDecodeBufferUnavailable, 3, 1u << 30}, "entry 00000003: cannot allocate 1073741824 bytes to decode the stream"},
-      {{Code::kForeignArchive, 0, 0, static_cast<uint64_t>(ArchiveKind::kZip)}, "this is a ZIP archive, not a pack"},
+      {{Code::kDecodeBufferUnavailable, 3, 1u << 30},
+       "entry 00000003: cannot allocate 1073741824 bytes to decode the stream"},
+      {{Code::kForeignArchive, 0, 0, static_cast<uint64_t>(ArchiveKind::kZip)},
+       "this is a ZIP archive, not a pack"},
   };
   for (const auto& c : cases) EXPECT_EQ(DescribePackProblem(c.problem), c.sentence);
 }
@@ -291,14 +296,16 @@ TEST(DescribeDamageTest, SaysWhetherThePackCanBeReadAtAll) {
   const PackProblem pastEnd{Code::kDataRangeOutside, 6};
   EXPECT_EQ(DescribeDamage("a.pak", std::vector<PackProblem>{pastEnd}),
             "a.pak is damaged: entry 00000006: data range passes the end of the pack");
-  EXPECT_EQ(DescribeDamage("a.pak", std::vector<PackProblem>{crc, pastEnd}),
-            "a.pak is damaged: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more "
-            "(see pakforge verify)");
+  EXPECT_EQ(
+      DescribeDamage("a.pak", std::vector<PackProblem>{crc, pastEnd}),
+      "a.pak is damaged: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more "
+      "(see pakforge verify)");
   EXPECT_EQ(DescribeDamage("a.pak", std::vector<PackProblem>{noRoot}),
             "a.pak: entry 00000000: the root directory is missing");
-  EXPECT_EQ(DescribeDamage("a.pak", std::vector<PackProblem>{crc, noRoot}),
-            "a.pak: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more (see pakforge "
-            "verify)");
+  EXPECT_EQ(
+      DescribeDamage("a.pak", std::vector<PackProblem>{crc, noRoot}),
+      "a.pak: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more (see pakforge "
+      "verify)");
 }
 
 TEST(DecodeDirectoryTest, KeepsOnlyEntriesInsideTheImage) {

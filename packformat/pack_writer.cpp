@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "packformat/checksums.h"
-#include "packformat/pack_encoding.h"
 #include "packformat/name_encoding.h"
+#include "packformat/pack_encoding.h"
 
 namespace packformat {
 namespace {

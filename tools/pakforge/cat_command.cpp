@@ -67,7 +67,8 @@ int RunCat(const Invocation& invocation) {
     packformat::PackProblem problem{};
     if (!EntryContents(pack.bytes(), pack.entries[i], decoded, contents, &problem)) {
       problem.entryIndex = i;
-      return Fail(PathToUtf8(packPath) + ": " + packformat::DescribePackProblem(problem) + "; nothing written");
+      return Fail(PathToUtf8(packPath) + ": " + packformat::DescribePackProblem(problem) +
+                  "; nothing written");
     }
   }
   MakeStdoutBinary();

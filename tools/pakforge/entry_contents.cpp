@@ -1,8 +1,8 @@
 #include "tools/pakforge/entry_contents.h"
 
 #include "packformat/checksums.h"
-#include "packformat/pack_verify.h"
 #include "packformat/pack_tree.h"
+#include "packformat/pack_verify.h"
 
 namespace pakforge {
 

@@ -109,7 +109,8 @@ int RunList(const Invocation& invocation) {
   // directory, is no pack: one line, no rows.
   PackInput input;
   std::vector<std::string> paths = LiteralNames(patterns);
-  if (!OpenPackInput(packPath, input, error) || (namesSource && !ReadNameSource(*namesSource, paths, error))) {
+  if (!OpenPackInput(packPath, input, error) ||
+      (namesSource && !ReadNameSource(*namesSource, paths, error))) {
     return Fail(error);
   }
   const std::span<const uint8_t> pack = input.bytes();
