@@ -294,18 +294,22 @@ TEST(DescribeDamageTest, SaysWhetherThePackCanBeReadAtAll) {
   const PackProblem crc{Code::kDirectoryCrcMismatch, 0, 1, 2};
   const PackProblem noRoot{Code::kNoRootDirectory, 0};
   const PackProblem pastEnd{Code::kDataRangeOutside, 6};
-  EXPECT_EQ(DescribeDamage("a.pak", std::vector<PackProblem>{pastEnd}),
-            "a.pak is damaged: entry 00000006: data range passes the end of the pack");
-  EXPECT_EQ(
-      DescribeDamage("a.pak", std::vector<PackProblem>{crc, pastEnd}),
-      "a.pak is damaged: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more "
-      "(see pakforge verify)");
-  EXPECT_EQ(DescribeDamage("a.pak", std::vector<PackProblem>{noRoot}),
-            "a.pak: entry 00000000: the root directory is missing");
-  EXPECT_EQ(
-      DescribeDamage("a.pak", std::vector<PackProblem>{crc, noRoot}),
-      "a.pak: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more (see pakforge "
-      "verify)");
+  const struct {
+    std::vector<PackProblem> problems;
+    const char* line;
+  } cases[] = {
+      {{pastEnd}, "a.pak is damaged: entry 00000006: data range passes the end of the pack"},
+      {{crc, pastEnd},
+       "a.pak is damaged: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more "
+       "(see "
+       "pakforge verify)"},
+      {{noRoot}, "a.pak: entry 00000000: the root directory is missing"},
+      {{crc, noRoot},
+       "a.pak: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more (see "
+       "pakforge "
+       "verify)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeDamage("a.pak", c.problems), c.line);
 }
 
 TEST(DecodeDirectoryTest, KeepsOnlyEntriesInsideTheImage) {
