@@ -161,7 +161,7 @@ int32_t duskrun_mount_pack(duskrun_registry* registry, const char* pack_path, co
       ForgetMount(*found, handle);
       return DUSKRUN_ERROR_MOUNT_BASE + packs.mountError;
     }
-    made->pack = packs.mountedPacks.tail->item;
+    made->pack = filelayer::LastMountedPack(packs);
     if (mount) *mount = madeHandle;
     return DUSKRUN_OK;
   });
@@ -172,8 +172,9 @@ int32_t duskrun_unmount_pack(duskrun_registry* registry, duskrun_mount* mount) {
     RegistryObject* owner = FindRegistry(registry);
     MountObject* found = FindMount(mount);
     if (!owner || !found || found->owner != owner) return DUSKRUN_ERROR_BAD_HANDLE;
-    if (found->pack->openSubFiles != 0) return DUSKRUN_ERROR_FILES_OPEN;
-    owner->registry.mountedPacks.Delete(found->pack);
+    if (filelayer::UnmountMountedPack(owner->registry, *found->pack) ==
+        filelayer::UnmountResult::kFilesStillOpen)
+      return DUSKRUN_ERROR_FILES_OPEN;
     ForgetMount(*owner, HandleValue(mount));
     return DUSKRUN_OK;
   });

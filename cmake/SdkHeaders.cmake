@@ -21,6 +21,7 @@ include_directories(${DUSKRUN_BUILD_INCLUDE_DIR})
 # tools' libraries, test helpers and the other platform's seams stay out.
 set(DUSKRUN_PUBLIC_HEADERS
   packformat/pack_format.h packformat/checksums.h packformat/pack_tree.h packformat/pack_index.h
+  packformat/pack_problem.h packformat/pack_reader.h
   packformat/lzo_codec.h packformat/name_encoding.h packformat/stream_position.h
   filelayer/cz_file.h filelayer/file_settings.h filelayer/file_error_text.h filelayer/pack_mount.h
   filelayer/pack_registry.h filelayer/disk_stream.h filelayer/pack_browse.h filelayer/utf8_names.h

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "packformat/checksums.h"
+#include "packformat/pack_reader.h"
 #include "packformat/pack_tree.h"
 
 namespace filelayer {
@@ -24,36 +24,38 @@ bool ReadAt(CZFile& file, uint32_t offset, uint8_t* destination, uint64_t length
   return true;
 }
 
-MountError ProblemError(packformat::PackProblemKind kind) {
-  return kind == packformat::PackProblemKind::kChildRangeOutside ? kMountChildRangeOutside
-                                                                 : kMountDataRangeOutside;
+// The mount error of the first problem the reader found. The reader finds
+// only header and directory problems, in the order the mount reports them.
+MountError ProblemError(packformat::PackProblemCode code) {
+  using packformat::PackProblemCode;
+  switch (code) {
+    case PackProblemCode::kHeaderTooShort:
+      return kMountHeaderTooShort;
+    case PackProblemCode::kDirectoryTooShort:
+      return kMountDirectoryTooShort;
+    case PackProblemCode::kNoRootDirectory:
+      return kMountNoRootDirectory;
+    case PackProblemCode::kDirectoryCrcMismatch:
+      return kMountDirectoryCrcMismatch;
+    case PackProblemCode::kChildRangeOutside:
+      return kMountChildRangeOutside;
+    default:
+      return kMountDataRangeOutside;
+  }
 }
 
 // Reads and checks the header and directory into pack.entries.
 MountError LoadDirectory(MountedPack& pack) {
   CZFile& file = pack.packFile;
-  uint8_t headerBytes[packformat::kHeaderSize];
-  if (file.size < packformat::kHeaderSize) return kMountHeaderTooShort;
-  if (!ReadAt(file, 0, headerBytes, sizeof headerBytes)) return kMountCannotRead;
-  const packformat::PackHeader header = packformat::DecodeHeader(headerBytes);
-  if (packformat::CheckDirectoryFit(file.size, header.entryCount) != packformat::DirectoryFit::kFits) {
-    return kMountDirectoryTooShort;
-  }
-  if (header.entryCount == 0) return kMountNoRootDirectory;
-
-  // The fit check bounds the directory by the file's length.
-  std::vector<uint8_t> directory(uint64_t{packformat::kEntrySize} * header.entryCount);
-  if (!ReadAt(file, packformat::kHeaderSize, directory.data(), directory.size())) return kMountCannotRead;
-  if (packformat::Crc32(directory.data(), directory.size()) != header.directoryCrc) {
-    return kMountDirectoryCrcMismatch;
-  }
-  pack.entries = packformat::DecodeEntries(directory);
+  packformat::PackDirectory directory;
+  const auto readAt = [&](uint64_t offset, uint8_t* bytes, size_t length) {
+    return ReadAt(file, static_cast<uint32_t>(offset), bytes, length);
+  };
+  if (!packformat::ReadPackDirectory(file.size, readAt, directory)) return kMountCannotRead;
+  if (!directory.problems.empty()) return ProblemError(directory.problems.front().code);
+  pack.entries = std::move(directory.entries);
   // Only the preload table may mark an entry as preloaded.
   for (PackEntry& entry : pack.entries) entry.flags &= static_cast<uint8_t>(~packformat::kFlagPreloaded);
-  if (!packformat::IsDirectory(pack.entries[0])) return kMountNoRootDirectory;
-  const std::vector<packformat::PackProblem> problems =
-      packformat::FindDirectoryProblems(pack.entries, file.size);
-  if (!problems.empty()) return ProblemError(problems.front().kind);
   return kMountOk;
 }
 
@@ -164,9 +166,16 @@ UnmountResult UnmountPack(PackRegistry& registry, std::string_view mountPath) {
     if (node->item->mountPath == path) latest = node->item;
   }
   if (latest == nullptr) return UnmountResult::kNotMounted;
-  if (latest->openSubFiles != 0) return UnmountResult::kFilesStillOpen;
-  registry.mountedPacks.Delete(latest);
-  return UnmountResult::kUnmounted;
+  return UnmountMountedPack(registry, *latest);
+}
+
+UnmountResult UnmountMountedPack(PackRegistry& registry, MountedPack& pack) {
+  if (pack.openSubFiles != 0) return UnmountResult::kFilesStillOpen;
+  return registry.mountedPacks.Delete(&pack) ? UnmountResult::kUnmounted : UnmountResult::kNotMounted;
+}
+
+MountedPack* LastMountedPack(const PackRegistry& registry) {
+  return registry.mountedPacks.tail == nullptr ? nullptr : registry.mountedPacks.tail->item;
 }
 
 void UnmountAll(PackRegistry& registry) { registry.mountedPacks.DeleteAll(); }

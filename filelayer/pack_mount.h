@@ -72,6 +72,15 @@ enum class UnmountResult : int32_t {
 // files loaded or decompressed into memory are copies and stay readable.
 UnmountResult UnmountPack(PackRegistry& registry, std::string_view mountPath);
 
+// Unmounts pack, one of registry's mounted packs, as UnmountPack does
+// (kFilesStillOpen while a CZFile reads straight from it); kNotMounted when
+// registry does not hold it.
+UnmountResult UnmountMountedPack(PackRegistry& registry, MountedPack& pack);
+
+// The pack that the last successful mount added, or nullptr when none is
+// mounted: a host keeps it to unmount that very pack later.
+MountedPack* LastMountedPack(const PackRegistry& registry);
+
 // Unmounts every pack and frees its directory, preload data and pack file.
 // Sub-files of those packs must be closed first.
 void UnmountAll(PackRegistry& registry);

@@ -16,16 +16,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "packformat/checksums.h"
 #include "packformat/pack_format.h"
+#include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
@@ -165,10 +168,11 @@ ModdingOutcomes DataPastTheEnd(const std::string& entry) {
   return MountRefused(
       damage, "pakforge: {pack}: entry " + entry + " left out: its data range passes the end of the pack");
 }
-ModdingOutcomes UndecodableStream(uint32_t unpackedSize) {
+// extract refuses a stream that does not decode in the sentence verify
+// gives the fault.
+ModdingOutcomes UndecodableStream(const std::string& fault) {
   ModdingOutcomes outcomes = RangesHold();
-  outcomes.extract = Refused("entry 00000003: LZO1X stream does not decode to its " +
-                             std::to_string(unpackedSize) + " bytes");
+  outcomes.extract = Refused(fault);
   return outcomes;
 }
 
@@ -239,6 +243,17 @@ const std::vector<HostileCase>& Cases() {
          outcomes.names.lines[0] = "{pack}: recovered 0 of 3 names";
          return outcomes;
        }()},
+      // Entry 0 holds a file's kind: no tree to walk, whatever else holds.
+      {"root-is-a-file",
+       [] { return WithEntry(0, [](PackEntry& root, size_t) { root.flags = 0; }); },
+       // pakmill works by index: entry 0 is a stored file of one byte.
+       {0, {"Warning!!!! unpacked flag not set!"}},
+       {"00000000.dat", "00000001.dat", "00000003.dat"},
+       kGroupsOne,
+       {1, {"entry 00000000: the root directory is missing"}},
+       "data/readme.txt",
+       {1, {"packcat: {pack} refused, mount error 5 (the pack has no root directory)"}},
+       AllRefused("entry 00000000: the root directory is missing")},
       // textures lists the root, readme.txt and itself: paths may go round,
       // and every walk still ends with its path.
       {"directory-cycle",
@@ -285,7 +300,7 @@ const std::vector<HostileCase>& Cases() {
        {1, {"entry 00000003: storedSize 1688 passes the in-place limit 148"}},
        "data/textures/sky.bmp",
        {1, {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
-       UndecodableStream(16)},
+       UndecodableStream("entry 00000003: LZO1X stream does not decode within 16 bytes")},
       {"stream-decodes-short",
        [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 5000; }); },
        {0, {"Error unpacking"}},
@@ -294,7 +309,7 @@ const std::vector<HostileCase>& Cases() {
        {1, {"entry 00000003: LZO1X stream decodes to 4000 bytes, unpackedSize is 5000"}},
        "data/textures/sky.bmp",
        {1, {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
-       UndecodableStream(5000)},
+       UndecodableStream("entry 00000003: LZO1X stream decodes to 4000 bytes, unpackedSize is 5000")},
       {"stream-decodes-long",
        [] { return WithEntry(3, [](PackEntry& sky, size_t) { sky.unpackedSize = 3000; }); },
        {0, {"Error unpacking"}},
@@ -303,7 +318,7 @@ const std::vector<HostileCase>& Cases() {
        {1, {"entry 00000003: LZO1X stream does not decode within 3000 bytes"}},
        "data/textures/sky.bmp",
        {1, {"data/textures/sky.bmp: not opened, error 2005 (reading failed, or the stored data is damaged)"}},
-       UndecodableStream(3000)},
+       UndecodableStream("entry 00000003: LZO1X stream does not decode within 3000 bytes")},
       // One bit of readme.txt's nameCrc, directoryCrc as it was: the game
       // refuses the pack, pakmill reads it as it reads any.
       {"name-crc-bit-flipped",
@@ -585,6 +600,76 @@ TEST_P(HostileCorpusTest, PakforgeModding) {
     fs::remove_all(Path("scene.names"));
     fs::remove_all(dataDirectory_);
   }
+}
+
+// The mount's refusal for the first problem of the front door (which names
+// no other archive), as packcat prints it ("mount error N").
+int MountErrorOf(packformat::PackProblemCode code) {
+  using Code = packformat::PackProblemCode;
+  const std::pair<Code, int> kMountErrors[] = {
+      {Code::kHeaderTooShort, 2},  {Code::kDirectoryTooShort, 3}, {Code::kDirectoryCrcMismatch, 4},
+      {Code::kNoRootDirectory, 5}, {Code::kChildRangeOutside, 6}, {Code::kDataRangeOutside, 7},
+  };
+  for (const auto& [problem, error] : kMountErrors) {
+    if (problem == code) return error;
+  }
+  return 0;
+}
+
+// Every command that reads a pack agrees on what is wrong with it: a pack
+// whose header or directory fails a check gets the same sentence from each
+// (the front door's first problem, which verify prints first), and the mount
+// refuses it with the error of the same code; a pack whose header and
+// directory hold is refused by none of them for its directory.
+TEST_P(HostileCorpusTest, EveryReaderNamesTheSameProblem) {
+  const HostileCase& test = GetParam();
+  if (!test.make) return;  // a folder is no file to read
+  const std::vector<packformat::PackProblem> problems = packformat::InspectPackDirectory(pack_).problems;
+  const std::string sentence = problems.empty() ? "" : packformat::DescribePackProblem(problems.front());
+  if (!problems.empty()) {
+    ASSERT_FALSE(test.verify.lines.empty());
+    EXPECT_EQ(test.verify.lines[0], sentence) << "verify's first line is the front door's first problem";
+  }
+  WriteBytes(Path("title.txt"), {'t', 'i', 't', 'l', 'e'});
+  fs::create_directories(Path("tree"));
+  WriteBytes(Path("tree/readme.txt"), {'n', 'e', 'w'});
+  const std::vector<std::vector<std::string>> commands = {
+      {"verify", packPath_},
+      {"list", packPath_},
+      {"names", packPath_},
+      {"extract", packPath_, dataDirectory_},
+      {"cat", packPath_, "readme.txt"},
+      {"diff", packPath_, packPath_},
+      {"numbered", packPath_, Path("tree"), Path("numbered")},
+      {"compact", packPath_},
+      {"replace", packPath_, "readme.txt", Path("title.txt")},
+      {"update", packPath_, Path("tree")},
+      {"add", packPath_, "new.txt", Path("title.txt")},
+      {"remove", packPath_, "readme.txt"},
+  };
+  for (const std::vector<std::string>& arguments : commands) {
+    WriteBytes(packPath_, pack_);
+    fs::remove_all(dataDirectory_);
+    fs::remove_all(Path("numbered"));
+    const ProcessResult result = Run(PAKFORGE_BINARY, arguments);
+    if (problems.empty()) {
+      EXPECT_EQ(result.output.find(" is damaged: "), std::string::npos) << arguments[0] << "\n"
+                                                                        << result.output;
+    } else {
+      EXPECT_NE(result.exitStatus, 0u) << arguments[0] << "\n" << result.output;
+      EXPECT_NE(result.output.find(sentence), std::string::npos)
+          << arguments[0] << " does not say: " << sentence << "\n"
+          << result.output;
+    }
+  }
+  const ProcessResult mounted = Run(PACKCAT_BINARY, {packPath_, "data", test.packcatName});
+  const std::string refusal = "refused, mount error ";
+  const size_t at = mounted.output.find(refusal);
+  const int mountError =
+      at == std::string::npos ? 0 : std::atoi(mounted.output.c_str() + at + refusal.size());
+  const std::vector<packformat::PackProblem> mountProblems = packformat::ReadPackDirectory(pack_).problems;
+  EXPECT_EQ(mountError, mountProblems.empty() ? 0 : MountErrorOf(mountProblems.front().code))
+      << mounted.output;
 }
 
 std::string CaseName(const testing::TestParamInfo<HostileCase>& info) {

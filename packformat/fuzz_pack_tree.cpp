@@ -71,7 +71,9 @@ void CheckBounds(std::span<const uint8_t> pack, std::span<const PackEntry> entri
     const bool reported = next < problems.size() && problems[next].entryIndex == i;
     Require(bad == reported, "a range problem reported wrongly");
     if (reported) {
-      DescribeProblem(problems[next]);
+      const PackProblemCode code =
+          IsDirectory(entry) ? PackProblemCode::kChildRangeOutside : PackProblemCode::kDataRangeOutside;
+      Require(problems[next].code == code, "a range problem reported with another code");
       ++next;
     }
   }

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "packformat/checksums.h"
-#include "packformat/lzo_codec.h"
 #include "packformat/name_encoding.h"
+#include "packformat/pack_encoding.h"
 #include "packformat/pack_verify.h"
 #include "packformat/stream_copy.h"
 #include "packformat/stream_position.h"
@@ -33,19 +33,9 @@ bool SetNewContents(EditPlan& plan, uint32_t index, std::vector<uint8_t> content
     return false;
   }
   PackEntry& entry = plan.entries[index];
-  entry.unpackedSize = static_cast<uint32_t>(contents.size());
-  entry.flags = 0;
-  entry.reserved = 0;
-  entry.preloadSlot = 0;
-  if (compress && !contents.empty()) {
-    std::vector<uint8_t> packed = Lzo1x1Compress(contents.data(), contents.size());
-    if (packed.size() < contents.size()) {
-      contents = std::move(packed);
-      entry.flags = kFlagCompressed;
-    }
-  }
-  entry.storedSize = static_cast<uint32_t>(contents.size());
-  entry.dataSum = Summ(contents.data(), contents.size());
+  std::vector<uint8_t> compressed;
+  FillFileEntry(contents, compress, compressed, entry);
+  if (IsCompressed(entry)) contents = std::move(compressed);
   EntrySource& source = plan.sources[index];
   if (source.fromOldPack) {  // a second replace of the same entry reuses its slot
     source = {.fromOldPack = false, .newContents = static_cast<uint32_t>(plan.newContents.size())};
@@ -140,65 +130,43 @@ bool ReadExactly(std::FILE* in, uint8_t* bytes, size_t length) {
 
 }  // namespace
 
-bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error,
-                 std::vector<std::string>* salvaged) {
-  uint8_t headerBytes[kHeaderSize];
-  if (fileLength < kHeaderSize) {
-    error = DescribeVerifyProblem({VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, fileLength});
-    return false;
-  }
-  if (SeekStream(in, 0, SEEK_SET) != 0 || !ReadExactly(in, headerBytes, kHeaderSize)) {
-    error = "cannot read the header";
-    return false;
-  }
+bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::vector<PackProblem>& problems,
+                 std::string& error, std::vector<std::string>* salvaged) {
   plan = EditPlan{};
-  plan.header = DecodeHeader(headerBytes);
-  if (CheckDirectoryFit(fileLength, plan.header.entryCount) != DirectoryFit::kFits) {
-    VerifyProblem problem{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(plan.header.entryCount),
-                          fileLength};
-    FindArchiveProblem(headerBytes, problem);
-    error = DescribeVerifyProblem(problem);
+  const auto readAt = [&](uint64_t offset, uint8_t* bytes, size_t length) {
+    if (SeekStream(in, static_cast<int64_t>(offset), SEEK_SET) == 0 && ReadExactly(in, bytes, length))
+      return true;
+    error = offset == 0 ? "cannot read the header" : "cannot read the directory";
     return false;
-  }
-  plan.oldHead.assign(headerBytes, headerBytes + kHeaderSize);
-  plan.oldHead.resize(DirectoryEnd(plan.header.entryCount));
-  if (!ReadExactly(in, plan.oldHead.data() + kHeaderSize, plan.oldHead.size() - kHeaderSize)) {
-    error = "cannot read the directory";
-    return false;
-  }
-  plan.entries = DecodeEntries(std::span(plan.oldHead).subspan(kHeaderSize));
-  if (plan.entries.empty() || !IsDirectory(plan.entries[0])) {
-    VerifyProblem archive;
-    error = FindArchiveProblem(headerBytes, archive) ? DescribeVerifyProblem(archive)
-                                                     : "entry 00000000: not the root directory";
-    return false;
-  }
+  };
+  PackDirectory head;
+  const bool read = InspectPackDirectory(fileLength, readAt, head);
+  problems = std::move(head.problems);
+  if (!read) return false;
+  if (LeavesNoTree(problems) || (!problems.empty() && salvaged == nullptr)) return false;
+  plan.header = head.header;
+  plan.oldHead = std::move(head.head);
+  plan.entries = std::move(head.entries);
   plan.sources.resize(plan.entries.size());
   for (size_t i = 0; i < plan.entries.size(); ++i) {
     const PackEntry& entry = plan.entries[i];
     if (!IsDirectory(entry))
       plan.sources[i] = {.oldOffset = entry.dataOffset, .length = BytesReadFrom(entry)};
   }
-  const std::vector<VerifyProblem> problems = FindMountProblems(plan.oldHead, fileLength);
   if (problems.empty()) return true;
-  if (salvaged == nullptr) {
-    error = "damaged: " + DescribeVerifyProblem(problems.front());
-    if (problems.size() > 1) error += ", and " + std::to_string(problems.size() - 1) + " more";
-    return false;
-  }
   std::vector<bool> dropped(plan.entries.size(), false);
-  for (const VerifyProblem& problem : problems) {
+  for (const PackProblem& problem : problems) {
     char where[24];
     std::snprintf(where, sizeof where, "entry %08" PRIx32, problem.entryIndex);
-    if (problem.kind == VerifyProblemKind::kDirectoryCrcMismatch) {
+    if (problem.code == PackProblemCode::kDirectoryCrcMismatch) {
       salvaged->push_back("directoryCrc did not match: the directory is kept as it stands, with a new CRC");
-    } else if (problem.kind == VerifyProblemKind::kChildRangeOutside) {
+    } else if (problem.code == PackProblemCode::kChildRangeOutside) {
       PackEntry& directory = plan.entries[problem.entryIndex];
       const auto count = static_cast<uint32_t>(plan.entries.size());
       directory.firstChild = std::min(directory.firstChild, count);
       directory.childCount = count - directory.firstChild;
       salvaged->push_back(std::string(where) + ": child range cut at the end of the directory");
-    } else if (problem.kind == VerifyProblemKind::kDataRangeOutside) {
+    } else if (problem.code == PackProblemCode::kDataRangeOutside) {
       dropped[problem.entryIndex] = true;
       salvaged->push_back(std::string(where) + ": dropped, its data range passes the end of the pack");
     }
@@ -331,13 +299,7 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
     entries[i].dataOffset = static_cast<uint32_t>(offset);
   }
 
-  std::vector<uint8_t> head(DirectoryEnd(static_cast<uint32_t>(entries.size())));
-  for (size_t i = 0; i < entries.size(); ++i)
-    EncodeEntry(entries[i], head.data() + kHeaderSize + kEntrySize * i);
-  PackHeader header = plan.header;
-  header.entryCount = static_cast<uint32_t>(entries.size());
-  header.directoryCrc = Crc32(head.data() + kHeaderSize, head.size() - kHeaderSize);
-  EncodeHeader(header, head.data());
+  const std::vector<uint8_t> head = EncodeHead(plan.header.word0, plan.header.word1, entries);
   if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) {
     error = "cannot write the directory";
     return false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "packformat/pack_format.h"
+#include "packformat/pack_problem.h"
 #include "packformat/pack_tree.h"
 
 namespace packformat {
@@ -52,17 +53,17 @@ struct EditPlan {
 };
 
 // Reads header and directory of the pack open in `in` (of length fileLength)
-// and plans a compact: the same entries, their bytes copied. Fails with one
-// line, worded as verify words it, when the pack's header or directory does
-// not fit, entry 0 is not a directory, or the pack fails another check of the
-// game's mount (directoryCrc, child ranges, data ranges). With salvaged given,
-// those last are salvaged instead: the directory as it stands gets a new CRC,
-// a child range is cut at the end of the directory, a file whose data range
-// passes the end of the pack is dropped; salvaged gets one line for each.
-// Without it, the error for those reads "damaged: <first problem>[, and N
-// more]".
-bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::string& error,
-                 std::vector<std::string>* salvaged = nullptr);
+// through the tools' front door (InspectPackDirectory) and plans a compact:
+// the same entries, their bytes copied. problems gets what the front door
+// found. Fails when the pack has any problem, or with salvaged given, when
+// its header or directory does not fit, it has no root directory or it is
+// another archive (LeavesNoTree); then the rest (directoryCrc, child ranges,
+// data ranges) are salvaged instead: the directory as it stands gets a new
+// CRC, a child range is cut at the end of the directory, a file whose data
+// range passes the end of the pack is dropped; salvaged gets one line for
+// each. Fails with problems empty and one line in error when reading fails.
+bool PlanCompact(std::FILE* in, uint64_t fileLength, EditPlan& plan, std::vector<PackProblem>& problems,
+                 std::string& error, std::vector<std::string>* salvaged = nullptr);
 
 // Gives the file at path (Windows-1252 bytes, '/' separated, any A-Z case)
 // new contents, keeping every index. When the file was compressed, the new

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -60,7 +61,8 @@ Bytes Edit(const Bytes& pack, const std::function<bool(EditPlan&, std::string&)>
   std::FILE* stage = staged ? std::tmpfile() : nullptr;
   EditPlan plan;
   Bytes result;
-  if (PlanCompact(in, pack.size(), plan, error)) {
+  std::vector<PackProblem> problems;
+  if (PlanCompact(in, pack.size(), plan, problems, error)) {
     plan.stage = stage;
     if (edit(plan, error) && WriteEditedPack(plan, in, out, error)) result = ReadWholeStream(out);
   }
@@ -75,7 +77,7 @@ Bytes EditOrFail(const Bytes& pack, const std::function<bool(EditPlan&, std::str
   Bytes result = Edit(pack, edit, error);
   EXPECT_FALSE(result.empty()) << error;
   const VerifyReport report = VerifyPack(result);
-  EXPECT_TRUE(report.problems.empty()) << DescribeVerifyProblem(report.problems.front());
+  EXPECT_TRUE(report.problems.empty()) << DescribePackProblem(report.problems.front());
   return result;
 }
 
@@ -306,35 +308,40 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
   Bytes pastEndAndStaleCrc = pastEnd;
   pastEndAndStaleCrc[kHeaderSize + 1] ^= 0x01;  // the root's nameCrc, read by nobody but the CRC
   const uint32_t stored = HeaderOf(base).directoryCrc;
-  char crcMessage[96];
-  std::snprintf(crcMessage, sizeof crcMessage,
-                "damaged: header: directoryCrc is %08X, the directory's CRC-32 is %08X", stored,
-                Crc32(nameBitFlipped.data() + kHeaderSize, uint64_t{kEntrySize} * HeaderOf(base).entryCount));
+  const uint32_t flippedCrc =
+      Crc32(nameBitFlipped.data() + kHeaderSize, uint64_t{kEntrySize} * HeaderOf(base).entryCount);
+  using Code = PackProblemCode;
   const struct {
+    const char* name;
     Bytes pack;
-    const char* message;
+    std::vector<PackProblem> problems;
   } cases[] = {
-      // message nullptr: the stale CRC and one more problem
-      {Text("not a pack"), "header: the pack is 10 bytes, shorter than the header"},
-      {Bytes(base.begin(), base.begin() + 40), "header: the directory needs 184 bytes, the pack has 40"},
-      {pastEnd, "damaged: entry 00000006: data range passes the end of the pack"},
-      {rootIsFile, "entry 00000000: not the root directory"},
-      {nameBitFlipped, crcMessage},
-      {childrenPastEnd, "damaged: entry 00000000: child range passes the end of the directory"},
-      {pastEndAndStaleCrc, nullptr},
+      {"shorter than a header", Text("not a pack"), {{Code::kHeaderTooShort, 0, kHeaderSize, 10}}},
+      {"cut in the directory",
+       Bytes(base.begin(), base.begin() + 40),
+       {{Code::kDirectoryTooShort, 0, 184, 40}}},
+      {"data past the end", pastEnd, {{Code::kDataRangeOutside, 6}}},
+      {"root is a file", rootIsFile, {{Code::kNoRootDirectory, 0}}},
+      {"name bit flipped", nameBitFlipped, {{Code::kDirectoryCrcMismatch, 0, stored, flippedCrc}}},
+      {"children past the end", childrenPastEnd, {{Code::kChildRangeOutside, 0}}},
+      {"stale CRC and data past the end",
+       pastEndAndStaleCrc,
+       {{Code::kDirectoryCrcMismatch, 0, HeaderOf(pastEnd).directoryCrc,
+         Crc32(pastEndAndStaleCrc.data() + kHeaderSize, uint64_t{kEntrySize} * HeaderOf(base).entryCount)},
+        {Code::kDataRangeOutside, 6}}},
+  };
+  const auto same = [](const PackProblem& a, const PackProblem& b) {
+    return a.code == b.code && a.entryIndex == b.entryIndex && a.expected == b.expected && a.found == b.found;
   };
   for (const auto& c : cases) {
+    std::FILE* in = TempWith(c.pack);
+    EditPlan plan;
+    std::vector<PackProblem> problems;
     std::string error;
-    EXPECT_TRUE(Edit(
-                    c.pack, [](EditPlan&, std::string&) { return true; }, error)
-                    .empty())
-        << error;
-    if (c.message != nullptr) {
-      EXPECT_EQ(error, c.message);
-    } else {
-      EXPECT_TRUE(error.starts_with("damaged: header: directoryCrc is ") && error.ends_with(", and 1 more"))
-          << error;
-    }
+    EXPECT_FALSE(PlanCompact(in, c.pack.size(), plan, problems, error)) << c.name;
+    std::fclose(in);
+    EXPECT_TRUE(std::equal(problems.begin(), problems.end(), c.problems.begin(), c.problems.end(), same))
+        << c.name << ": " << DescribeDamage("pack", problems);
   }
 }
 
@@ -351,7 +358,8 @@ TEST(CompactTest, SalvagesADamagedPackSayingWhatItDropped) {
   EditPlan plan;
   std::string error;
   std::vector<std::string> salvaged;
-  ASSERT_TRUE(PlanCompact(in, damaged.size(), plan, error, &salvaged)) << error;
+  std::vector<PackProblem> problems;
+  ASSERT_TRUE(PlanCompact(in, damaged.size(), plan, problems, error, &salvaged)) << error;
   ASSERT_TRUE(WriteEditedPack(plan, in, out, error)) << error;
   const Bytes result = ReadWholeStream(out);
   std::fclose(in);
@@ -360,7 +368,7 @@ TEST(CompactTest, SalvagesADamagedPackSayingWhatItDropped) {
                           "directoryCrc did not match: the directory is kept as it stands, with a new CRC",
                           "entry 00000006: dropped, its data range passes the end of the pack"}));
   const VerifyReport report = VerifyPack(result);
-  EXPECT_TRUE(report.problems.empty()) << DescribeVerifyProblem(report.problems.front());
+  EXPECT_TRUE(report.problems.empty()) << DescribePackProblem(report.problems.front());
   EXPECT_EQ(DecodeDirectory(result).size(), DecodeDirectory(base).size() - 1);
   EXPECT_EQ(FindEntry(DecodeDirectory(result), "textures/sky.tga"), kNoEntry);
   EXPECT_EQ(ContentsOf(result, "textures/floor.bmp"), ContentsOf(base, "textures/floor.bmp"));

@@ -1,7 +1,6 @@
 #include "packformat/pack_tree.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "packformat/checksums.h"
 #include "packformat/pack_index.h"
@@ -63,27 +62,12 @@ std::vector<PackProblem> FindDirectoryProblems(std::span<const PackEntry> entrie
     const PackEntry& entry = entries[i];
     if (IsDirectory(entry)) {
       if (!ChildRangeInside(entry, entries.size()))
-        problems.push_back({PackProblemKind::kChildRangeOutside, i});
+        problems.push_back({PackProblemCode::kChildRangeOutside, i});
     } else if (!DataRangeInside(entry, BytesReadFrom(entry), fileLength)) {
-      problems.push_back({PackProblemKind::kDataRangeOutside, i});
+      problems.push_back({PackProblemCode::kDataRangeOutside, i});
     }
   }
   return problems;
-}
-
-std::string DescribeProblem(const PackProblem& problem) {
-  char line[96];
-  switch (problem.kind) {
-    case PackProblemKind::kChildRangeOutside:
-      std::snprintf(line, sizeof line, "entry %08x: child range passes the end of the directory",
-                    problem.entryIndex);
-      break;
-    case PackProblemKind::kDataRangeOutside:
-      std::snprintf(line, sizeof line, "entry %08x: data range passes the end of the pack",
-                    problem.entryIndex);
-      break;
-  }
-  return line;
 }
 
 }  // namespace packformat

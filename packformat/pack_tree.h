@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <duskrun/packformat/pack_format.h>
+#include <duskrun/packformat/pack_problem.h>
 
 namespace packformat {
 
@@ -44,17 +45,9 @@ bool DataRangeInside(const PackEntry& file, uint32_t length, uint64_t fileLength
 // (covered by dataSum) and unpackedSize (what readers copy out).
 uint32_t BytesReadFrom(const PackEntry& file);
 
-enum class PackProblemKind { kChildRangeOutside, kDataRangeOutside };
-struct PackProblem {
-  PackProblemKind kind;
-  uint32_t entryIndex;
-};
-
-// Every directory entry whose child range passes entryCount and every file
-// entry whose data range passes the end of the file. Empty for a sound pack.
+// Every directory entry whose child range passes entryCount
+// (kChildRangeOutside) and every file entry whose data range passes the end
+// of the file (kDataRangeOutside), in entry order. Empty for a sound pack.
 std::vector<PackProblem> FindDirectoryProblems(std::span<const PackEntry> entries, uint64_t fileLength);
-
-// One line of text for a problem, without a trailing newline.
-std::string DescribeProblem(const PackProblem& problem);
 
 }  // namespace packformat

@@ -92,11 +92,10 @@ TEST(DirectoryProblemsTest, ReportsEveryRangeOutsideTheFile) {
   const auto problems = FindDirectoryProblems(entries, 100);
   ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[0].entryIndex, 2u);
-  EXPECT_EQ(problems[0].kind, PackProblemKind::kDataRangeOutside);
+  EXPECT_EQ(problems[0].code, PackProblemCode::kDataRangeOutside);
   EXPECT_EQ(problems[1].entryIndex, 3u);
   EXPECT_EQ(problems[2].entryIndex, 4u);
-  EXPECT_EQ(problems[2].kind, PackProblemKind::kChildRangeOutside);
-  EXPECT_EQ(DescribeProblem(problems[0]), "entry 00000002: data range passes the end of the pack");
+  EXPECT_EQ(problems[2].code, PackProblemCode::kChildRangeOutside);
 }
 
 TEST(DirectoryProblemsTest, StoredEntryIsCheckedForItsUnpackedLengthToo) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <set>
+#include <string_view>
 
 #include "packformat/checksums.h"
 #include "packformat/content_kind.h"
@@ -14,13 +16,6 @@
 
 namespace packformat {
 namespace {
-
-// The longest output an LZO1X stream of streamLength bytes can decode to. A
-// literal copies input bytes one to one, and a match spends at least one input
-// byte per 255 bytes of length, so no stream grows by more than 255 times.
-// Bounding the decode buffer by it keeps a damaged unpackedSize from asking
-// for gigabytes that a short stream could never fill.
-uint64_t MaxDecodedLength(uint64_t streamLength) { return 256 * streamLength + 4096; }
 
 // A decode buffer that grows on demand and reports allocation failure instead
 // of throwing.
@@ -42,19 +37,16 @@ class DecodeBuffer {
 };
 
 void CheckStream(std::span<const uint8_t> stream, uint32_t index, const PackEntry& entry,
-                 DecodeBuffer& buffer, std::vector<VerifyProblem>& problems) {
-  const uint64_t room = std::min<uint64_t>(entry.unpackedSize, MaxDecodedLength(stream.size()));
+                 DecodeBuffer& buffer, std::vector<PackProblem>& problems) {
+  const uint64_t room = DecodeRoom(entry, stream.size());
   uint8_t* out = buffer.Reserve(room);
   if (out == nullptr) {
-    problems.push_back({VerifyProblemKind::kDecodeBufferUnavailable, index, room, 0});
+    problems.push_back({PackProblemCode::kDecodeBufferUnavailable, index, room, 0});
     return;
   }
-  size_t decoded = 0;
-  if (!Lzo1xDecompress(stream.data(), stream.size(), out, static_cast<size_t>(room), &decoded)) {
-    problems.push_back({VerifyProblemKind::kStreamUndecodable, index, entry.unpackedSize, decoded});
-  } else if (decoded != entry.unpackedSize) {
-    problems.push_back({VerifyProblemKind::kDecodedLengthMismatch, index, entry.unpackedSize, decoded});
-  }
+  PackProblem problem{};
+  if (!DecodeStream(stream, index, entry, std::span(out, static_cast<size_t>(room)), problem))
+    problems.push_back(problem);
 }
 
 void CountEntry(const PackEntry& entry, PackSummary& summary) {
@@ -70,25 +62,25 @@ void CountEntry(const PackEntry& entry, PackSummary& summary) {
 // Kind, sizes, dataSum and the stream of one entry. Data checks run only when
 // the entry's data range lies inside the pack.
 void CheckEntry(std::span<const uint8_t> pack, uint32_t index, const PackEntry& entry, bool dataInside,
-                DecodeBuffer& buffer, std::vector<VerifyProblem>& problems) {
+                DecodeBuffer& buffer, std::vector<PackProblem>& problems) {
   const uint32_t kind = EntryKind(entry);
   if (kind != kKindStored && kind != kKindCompressed && kind != kKindDirectory) {
-    problems.push_back({VerifyProblemKind::kUnknownKind, index, 0, kind});
+    problems.push_back({PackProblemCode::kUnknownKind, index, 0, kind});
   }
   if (IsDirectory(entry)) return;
   const bool compressed = IsCompressed(entry);
   if (!compressed && entry.storedSize != entry.unpackedSize) {
-    problems.push_back({VerifyProblemKind::kStoredSizeMismatch, index, entry.unpackedSize, entry.storedSize});
+    problems.push_back({PackProblemCode::kStoredSizeMismatch, index, entry.unpackedSize, entry.storedSize});
   }
   if (compressed && entry.storedSize > InPlaceCapacity(entry.unpackedSize)) {
     problems.push_back(
-        {VerifyProblemKind::kOverInPlaceLimit, index, InPlaceCapacity(entry.unpackedSize), entry.storedSize});
+        {PackProblemCode::kOverInPlaceLimit, index, InPlaceCapacity(entry.unpackedSize), entry.storedSize});
   }
   if (!dataInside) return;
   const std::span<const uint8_t> stored = pack.subspan(entry.dataOffset, entry.storedSize);
   const uint32_t sum = Summ(stored.data(), stored.size());
   if (sum != entry.dataSum)
-    problems.push_back({VerifyProblemKind::kDataSumMismatch, index, entry.dataSum, sum});
+    problems.push_back({PackProblemCode::kDataSumMismatch, index, entry.dataSum, sum});
   if (compressed) CheckStream(stored, index, entry, buffer, problems);
 }
 
@@ -98,7 +90,7 @@ void CheckEntry(std::span<const uint8_t> pack, uint32_t index, const PackEntry& 
 // exactly the directories on the walk's stack when it is entered. Ordered sets
 // of the unvisited directories and of the stack keep the walk at n log n even
 // when every range spans the whole directory.
-void FindCycles(std::span<const PackEntry> entries, std::vector<VerifyProblem>& problems) {
+void FindCycles(std::span<const PackEntry> entries, std::vector<PackProblem>& problems) {
   if (entries.empty() || !IsDirectory(entries[0])) return;
   const auto childEnd = [&](const PackEntry& directory) {
     return std::min<uint64_t>(uint64_t{directory.firstChild} + directory.childCount, entries.size());
@@ -115,7 +107,7 @@ void FindCycles(std::span<const PackEntry> entries, std::vector<VerifyProblem>& 
     const PackEntry& directory = entries[index];
     const auto ancestor = onStack.lower_bound(directory.firstChild);
     if (ancestor != onStack.end() && *ancestor < childEnd(directory))
-      problems.push_back({VerifyProblemKind::kChildRangeCycle, index, 0, 0});
+      problems.push_back({PackProblemCode::kChildRangeCycle, index, 0, 0});
   };
   enter(0);
   while (!stack.empty()) {
@@ -143,6 +135,26 @@ std::string DeadPercent(const PackSummary& summary) {
   return text;
 }
 
+uint64_t DecodeRoom(const PackEntry& entry, uint64_t streamLength) {
+  // A literal copies input bytes one to one, and a match spends at least one
+  // input byte per 255 bytes of length.
+  return std::min<uint64_t>(entry.unpackedSize, 256 * streamLength + 4096);
+}
+
+bool DecodeStream(std::span<const uint8_t> stream, uint32_t index, const PackEntry& entry,
+                  std::span<uint8_t> out, PackProblem& problem) {
+  size_t decoded = 0;
+  if (!Lzo1xDecompress(stream.data(), stream.size(), out.data(), out.size(), &decoded)) {
+    problem = {PackProblemCode::kStreamUndecodable, index, entry.unpackedSize, decoded};
+    return false;
+  }
+  if (decoded != entry.unpackedSize) {
+    problem = {PackProblemCode::kDecodedLengthMismatch, index, entry.unpackedSize, decoded};
+    return false;
+  }
+  return true;
+}
+
 std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack) {
   if (pack.size() < kHeaderSize) return {};
   const uint64_t declared = DecodeHeader(pack.data()).entryCount;
@@ -150,192 +162,130 @@ std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack) {
   return DecodeEntries(pack.subspan(kHeaderSize, static_cast<size_t>(count * kEntrySize)));
 }
 
-bool FindArchiveProblem(std::span<const uint8_t> firstBytes, VerifyProblem& problem) {
-  const ArchiveKind archive = SniffArchive(firstBytes);
+bool NameForeignArchive(std::span<const uint8_t> head, std::vector<PackProblem>& problems) {
+  if (problems.empty()) return false;
+  const ArchiveKind archive = SniffArchive(head.first(std::min<size_t>(head.size(), kHeaderSize)));
   if (archive == ArchiveKind::kNone) return false;
-  problem = {VerifyProblemKind::kForeignArchive, 0, 0, static_cast<uint64_t>(archive)};
+  problems = {{PackProblemCode::kForeignArchive, 0, 0, static_cast<uint64_t>(archive)}};
   return true;
 }
 
-bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem) {
-  const uint32_t entryCount = pack.size() >= kHeaderSize ? DecodeHeader(pack.data()).entryCount : 0;
-  switch (CheckDirectoryFit(pack.size(), entryCount)) {
-    case DirectoryFit::kHeaderTooShort:
-      problem = {VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, pack.size()};
-      break;
-    case DirectoryFit::kDirectoryTooShort:
-      problem = {VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), pack.size()};
-      break;
-    case DirectoryFit::kFits:
-      // An archive whose first bytes happen to fit as a header has no root.
-      if (entryCount != 0 && IsDirectory(DecodeEntry(pack.data() + kHeaderSize))) return false;
-      return FindArchiveProblem(pack.first(kHeaderSize), problem);
-  }
-  // An archive given by mistake is named, not measured as a pack.
-  FindArchiveProblem(pack.first(std::min<size_t>(pack.size(), kHeaderSize)), problem);
+bool InspectPackDirectory(uint64_t fileLength, const PackReadAt& readAt, PackDirectory& directory) {
+  if (!ReadPackDirectory(fileLength, readAt, directory)) return false;
+  NameForeignArchive(directory.head, directory.problems);
   return true;
+}
+
+PackDirectory InspectPackDirectory(std::span<const uint8_t> pack) {
+  PackDirectory directory = ReadPackDirectory(pack);
+  NameForeignArchive(directory.head, directory.problems);
+  return directory;
 }
 
 VerifyReport VerifyPack(std::span<const uint8_t> pack,
                         const std::function<void(const PackEntry&)>& entryDone) {
   VerifyReport report;
   report.summary.packBytes = pack.size();
-  std::vector<VerifyProblem>& problems = report.problems;
-  const uint32_t entryCount = pack.size() >= kHeaderSize ? DecodeHeader(pack.data()).entryCount : 0;
-  report.summary.entryCount = entryCount;
-  VerifyProblem headerProblem;
-  const bool headerProblemFound = FindHeaderProblem(pack, headerProblem);
-  if (headerProblemFound && headerProblem.kind == VerifyProblemKind::kForeignArchive) {
-    report.summary.entryCount = 0;
-  } else if (pack.size() >= kHeaderSize) {
-    const PackHeader header = DecodeHeader(pack.data());
+  const PackDirectory directory = ReadPackDirectory(pack);
+  report.summary.entryCount = directory.header.entryCount;
+  report.problems = directory.problems;
+  if (pack.size() >= kHeaderSize) {
     report.headerRead = true;
-    report.word0 = header.word0;
-    report.word1 = header.word1;
-    report.foreignMark = header.word0 != kWriterMarkWord0 || header.word1 != kWriterMarkWord1;
+    report.word0 = directory.header.word0;
+    report.word1 = directory.header.word1;
+    report.foreignMark = report.word0 != kWriterMarkWord0 || report.word1 != kWriterMarkWord1;
   }
-  if (headerProblemFound) {
-    problems.push_back(headerProblem);
-    return report;
+  // A header or directory that does not fit leaves nothing more to check.
+  if (CheckDirectoryFit(pack.size(), directory.header.entryCount) == DirectoryFit::kFits) {
+    const std::vector<PackEntry>& entries = directory.entries;
+    std::vector<PackProblem>& problems = report.problems;
+    std::vector<bool> dataInside(entries.size(), true);
+    for (const PackProblem& problem : directory.problems) {
+      if (problem.code == PackProblemCode::kDataRangeOutside) dataInside[problem.entryIndex] = false;
+    }
+    FindCycles(entries, problems);
+    report.summary.deadBytes = CountDeadBytes(pack.size(), entries);
+    DecodeBuffer buffer;
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+      CountEntry(entries[i], report.summary);
+      CheckEntry(pack, i, entries[i], dataInside[i], buffer, problems);
+      if (entryDone) entryDone(entries[i]);
+    }
+    // Header problems first, then by entry; within an entry, in the order found.
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const PackProblem& a, const PackProblem& b) { return a.entryIndex < b.entryIndex; });
   }
-
-  const PackHeader header = DecodeHeader(pack.data());
-  const uint32_t crc = Crc32(pack.data() + kHeaderSize, uint64_t{kEntrySize} * entryCount);
-  if (crc != header.directoryCrc) {
-    problems.push_back({VerifyProblemKind::kDirectoryCrcMismatch, 0, header.directoryCrc, crc});
-  }
-  const std::vector<PackEntry> entries = DecodeDirectory(pack);
-  if (entries.empty() || !IsDirectory(entries[0])) {
-    problems.push_back({VerifyProblemKind::kNoRootDirectory, 0, 0, 0});
-  }
-
-  std::vector<bool> dataInside(entries.size(), true);
-  for (const PackProblem& range : FindDirectoryProblems(entries, pack.size())) {
-    const bool children = range.kind == PackProblemKind::kChildRangeOutside;
-    problems.push_back(
-        {children ? VerifyProblemKind::kChildRangeOutside : VerifyProblemKind::kDataRangeOutside,
-         range.entryIndex, 0, 0});
-    if (!children) dataInside[range.entryIndex] = false;
-  }
-  FindCycles(entries, problems);
-  report.summary.deadBytes = CountDeadBytes(pack.size(), entries);
-  DecodeBuffer buffer;
-  for (uint32_t i = 0; i < entries.size(); ++i) {
-    CountEntry(entries[i], report.summary);
-    CheckEntry(pack, i, entries[i], dataInside[i], buffer, problems);
-    if (entryDone) entryDone(entries[i]);
-  }
-  // Header problems first, then by entry; within an entry, in the order found.
-  std::stable_sort(problems.begin(), problems.end(), [](const VerifyProblem& a, const VerifyProblem& b) {
-    return a.entryIndex < b.entryIndex;
-  });
-  VerifyProblem archiveProblem;
-  if (!problems.empty() && FindArchiveProblem(pack.first(kHeaderSize), archiveProblem)) {
+  std::vector<PackProblem> problems = report.problems;
+  if (NameForeignArchive(directory.head, problems)) {
     report = VerifyReport{};
     report.summary.packBytes = pack.size();
-    report.problems = {archiveProblem};
+    report.problems = std::move(problems);
   }
   return report;
 }
 
-std::string DescribeVerifyProblem(const VerifyProblem& problem) {
-  using Kind = VerifyProblemKind;
-  if (problem.kind == Kind::kChildRangeOutside || problem.kind == Kind::kDataRangeOutside) {
-    const bool children = problem.kind == Kind::kChildRangeOutside;
-    return DescribeProblem(
-        {children ? PackProblemKind::kChildRangeOutside : PackProblemKind::kDataRangeOutside,
-         problem.entryIndex});
-  }
-  if (problem.kind == Kind::kForeignArchive) {
-    return std::string("this is a ") + ArchiveKindName(static_cast<ArchiveKind>(problem.found)) +
-           " archive, not a pack";
-  }
-  const unsigned long long expected = problem.expected;
-  const unsigned long long found = problem.found;
-  char text[160];
-  const int prefix = (problem.kind == Kind::kHeaderTooShort || problem.kind == Kind::kDirectoryTooShort ||
-                      problem.kind == Kind::kDirectoryCrcMismatch)
-                         ? std::snprintf(text, sizeof text, "header: ")
-                         : std::snprintf(text, sizeof text, "entry %08" PRIx32 ": ", problem.entryIndex);
-  char* rest = text + prefix;
-  const size_t room = sizeof text - prefix;
-  switch (problem.kind) {
-    case Kind::kHeaderTooShort:
-      std::snprintf(rest, room, "the pack is %llu bytes, shorter than the header", found);
-      break;
-    case Kind::kDirectoryTooShort:
-      std::snprintf(rest, room, "the directory needs %llu bytes, the pack has %llu", expected, found);
-      break;
-    case Kind::kDirectoryCrcMismatch:
-      std::snprintf(rest, room, "directoryCrc is %08llX, the directory's CRC-32 is %08llX", expected, found);
-      break;
-    case Kind::kNoRootDirectory:
-      std::snprintf(rest, room, "the root directory is missing");
-      break;
-    case Kind::kUnknownKind:
-      std::snprintf(rest, room, "kind %08llX is none of 0, 1 and 4", found);
-      break;
-    case Kind::kStoredSizeMismatch:
-      std::snprintf(rest, room, "stored file with unpackedSize %llu but storedSize %llu", expected, found);
-      break;
-    case Kind::kOverInPlaceLimit:
-      std::snprintf(rest, room, "storedSize %llu passes the in-place limit %llu", found, expected);
-      break;
-    case Kind::kDataSumMismatch:
-      std::snprintf(rest, room, "dataSum is %08llX, the stored bytes sum to %08llX", expected, found);
-      break;
-    case Kind::kStreamUndecodable:
-      std::snprintf(rest, room, "LZO1X stream does not decode within %llu bytes", expected);
-      break;
-    case Kind::kDecodedLengthMismatch:
-      std::snprintf(rest, room, "LZO1X stream decodes to %llu bytes, unpackedSize is %llu", found, expected);
-      break;
-    case Kind::kDecodeBufferUnavailable:
-      std::snprintf(rest, room, "cannot allocate %llu bytes to decode the stream", expected);
-      break;
-    case Kind::kChildRangeCycle:
-      std::snprintf(rest, room, "child range includes the root or an ancestor");
-      break;
-    case Kind::kChildRangeOutside:
-    case Kind::kDataRangeOutside:
-    case Kind::kForeignArchive:
-      break;
+namespace {
+
+// The sentence of each code, in the order of PackProblemCode. {entry} is the
+// entry's number, {expected} and {found} the problem's values in decimal
+// ({expected:X} and {found:X} as eight hex digits), {archive} the name of
+// the archive format found.
+constexpr const char* kSentences[] = {
+    "header: the pack is {found} bytes, shorter than the header",
+    "header: the directory needs {expected} bytes, the pack has {found}",
+    "entry {entry}: the root directory is missing",
+    "header: directoryCrc is {expected:X}, the directory's CRC-32 is {found:X}",
+    "entry {entry}: child range passes the end of the directory",
+    "entry {entry}: data range passes the end of the pack",
+    "entry {entry}: child range includes the root or an ancestor",
+    "entry {entry}: kind {found:X} is none of 0, 1 and 4",
+    "entry {entry}: stored file with unpackedSize {expected} but storedSize {found}",
+    "entry {entry}: storedSize {found} passes the in-place limit {expected}",
+    "entry {entry}: dataSum is {expected:X}, the stored bytes sum to {found:X}",
+    "entry {entry}: LZO1X stream does not decode within {expected} bytes",
+    "entry {entry}: LZO1X stream decodes to {found} bytes, unpackedSize is {expected}",
+    "entry {entry}: cannot allocate {expected} bytes to decode the stream",
+    "this is a {archive} archive, not a pack",
+};
+static_assert(std::size(kSentences) == static_cast<size_t>(PackProblemCode::kForeignArchive) + 1);
+
+std::string FieldText(const PackProblem& problem, std::string_view field) {
+  char text[24];
+  const auto expected = static_cast<unsigned long long>(problem.expected);
+  const auto found = static_cast<unsigned long long>(problem.found);
+  if (field == "entry") {
+    std::snprintf(text, sizeof text, "%08" PRIx32, problem.entryIndex);
+  } else if (field == "expected" || field == "found") {
+    std::snprintf(text, sizeof text, "%llu", field == "expected" ? expected : found);
+  } else if (field == "expected:X" || field == "found:X") {
+    std::snprintf(text, sizeof text, "%08llX", field == "expected:X" ? expected : found);
+  } else {
+    return ArchiveKindName(static_cast<ArchiveKind>(problem.found));
   }
   return text;
 }
 
-std::vector<VerifyProblem> FindMountProblems(std::span<const uint8_t> head, uint64_t fileLength) {
-  std::vector<VerifyProblem> problems;
-  const uint32_t entryCount = head.size() >= kHeaderSize ? DecodeHeader(head.data()).entryCount : 0;
-  switch (CheckDirectoryFit(fileLength, entryCount)) {
-    case DirectoryFit::kHeaderTooShort:
-      return {{VerifyProblemKind::kHeaderTooShort, 0, kHeaderSize, fileLength}};
-    case DirectoryFit::kDirectoryTooShort:
-      return {{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), fileLength}};
-    case DirectoryFit::kFits:
-      break;
+}  // namespace
+
+std::string DescribePackProblem(const PackProblem& problem) {
+  const std::string_view sentence = kSentences[static_cast<size_t>(problem.code)];
+  std::string text;
+  size_t at = 0;
+  while (at < sentence.size()) {
+    const size_t open = sentence.find('{', at);
+    if (open == std::string_view::npos) break;
+    const size_t close = sentence.find('}', open);
+    text.append(sentence.substr(at, open - at));
+    text += FieldText(problem, sentence.substr(open + 1, close - open - 1));
+    at = close + 1;
   }
-  if (head.size() < DirectoryEnd(entryCount))
-    return {{VerifyProblemKind::kDirectoryTooShort, 0, DirectoryEnd(entryCount), head.size()}};
-  const uint32_t crc = Crc32(head.data() + kHeaderSize, uint64_t{kEntrySize} * entryCount);
-  const uint32_t stored = DecodeHeader(head.data()).directoryCrc;
-  if (crc != stored) problems.push_back({VerifyProblemKind::kDirectoryCrcMismatch, 0, stored, crc});
-  const std::vector<PackEntry> entries =
-      DecodeEntries(head.subspan(kHeaderSize, size_t{kEntrySize} * entryCount));
-  if (entries.empty() || !IsDirectory(entries[0]))
-    problems.push_back({VerifyProblemKind::kNoRootDirectory, 0, 0, 0});
-  for (const PackProblem& range : FindDirectoryProblems(entries, fileLength)) {
-    const bool children = range.kind == PackProblemKind::kChildRangeOutside;
-    problems.push_back(
-        {children ? VerifyProblemKind::kChildRangeOutside : VerifyProblemKind::kDataRangeOutside,
-         range.entryIndex, 0, 0});
-  }
-  return problems;
+  text.append(sentence.substr(std::min(at, sentence.size())));
+  return text;
 }
 
-std::string DescribeDamage(const std::string& pack, std::span<const VerifyProblem> problems) {
-  std::string line =
-      pack + " is damaged: " + (problems.empty() ? "" : DescribeVerifyProblem(problems.front()));
+std::string DescribeDamage(const std::string& pack, std::span<const PackProblem> problems) {
+  std::string line = pack + (LeavesNoTree(problems) ? ": " : " is damaged: ") +
+                     (problems.empty() ? "" : DescribePackProblem(problems.front()));
   if (problems.size() > 1)
     line += ", and " + std::to_string(problems.size() - 1) + " more (see pakforge verify)";
   return line;

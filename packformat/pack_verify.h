@@ -10,33 +10,10 @@
 #include <vector>
 
 #include "packformat/pack_format.h"
+#include "packformat/pack_problem.h"
+#include "packformat/pack_reader.h"
 
 namespace packformat {
-
-enum class VerifyProblemKind {
-  kHeaderTooShort,           // found: the file's length
-  kDirectoryTooShort,        // expected: header plus directory length; found: the file's length
-  kNoRootDirectory,          // entryCount is 0 or entry 0 is not a directory
-  kDirectoryCrcMismatch,     // expected: directoryCrc as stored; found: Crc32 of the directory
-  kChildRangeOutside,        // a directory's children pass entryCount
-  kChildRangeCycle,          // a directory reached from the root lists the root or one of its ancestors
-  kDataRangeOutside,         // a file's bytes pass the end of the pack
-  kUnknownKind,              // found: the u32 at entry offset 4 (not 0, 1 or 4)
-  kStoredSizeMismatch,       // stored file; expected: unpackedSize; found: storedSize
-  kOverInPlaceLimit,         // compressed file; expected: the in-place limit; found: storedSize
-  kDataSumMismatch,          // expected: dataSum as stored; found: Summ of the stored bytes
-  kStreamUndecodable,        // compressed file; expected: unpackedSize (the decoder's room)
-  kDecodedLengthMismatch,    // compressed file; expected: unpackedSize; found: bytes decoded
-  kDecodeBufferUnavailable,  // expected: the bytes the decoder needed but could not get
-  kForeignArchive,           // found: the ArchiveKind whose signature the file begins with
-};
-
-struct VerifyProblem {
-  VerifyProblemKind kind;
-  uint32_t entryIndex;  // the entry concerned; 0 for header problems
-  uint64_t expected;    // meaning per kind, see above
-  uint64_t found;
-};
 
 // Counts over the entries that could be read.
 struct PackSummary {
@@ -62,45 +39,54 @@ struct VerifyReport {
   // The header was read as a pack's: false when the file is too short for it
   // or is another kind of archive (word0, word1 and foreignMark then mean nothing).
   bool headerRead = false;
-  std::vector<VerifyProblem> problems;  // empty for a sound pack, in entry order
+  std::vector<PackProblem> problems;  // empty for a sound pack, in entry order
 };
 
-// A file that fails the pack's checks and begins with an archive's signature
-// is that archive: kForeignArchive, and false otherwise.
-bool FindArchiveProblem(std::span<const uint8_t> firstBytes, VerifyProblem& problem);
+// When problems is not empty and the file's first bytes (head: as many as
+// the file has, up to a header's length, are enough) begin with another
+// archive's signature, the file is that archive: problems becomes the one
+// kForeignArchive, and true.
+bool NameForeignArchive(std::span<const uint8_t> head, std::vector<PackProblem>& problems);
 
-// Checks the header and directory against the image's length, directoryCrc,
-// each entry's kind, child range, data range and sizes, that no directory
-// reached from the root lists the root or an ancestor, each file's dataSum,
-// and that each compressed file decodes to exactly unpackedSize bytes. A file
-// with problems that begins with an archive's signature has the one problem
-// kForeignArchive. entryDone, when given, hears of each entry once its bytes
-// are checked (a mapped reader gives their pages back).
+// The tools' front door: ReadPackDirectory, with a file that has problems and
+// begins with another archive's signature named as that archive.
+bool InspectPackDirectory(uint64_t fileLength, const PackReadAt& readAt, PackDirectory& directory);
+PackDirectory InspectPackDirectory(std::span<const uint8_t> pack);
+
+// Everything InspectPackDirectory checks, and the directory's tree (no
+// directory reached from the root lists the root or an ancestor), each
+// entry's kind and sizes, each file's dataSum, and that each compressed file
+// decodes to exactly unpackedSize bytes. A file with problems that begins with
+// an archive's signature has the one problem kForeignArchive. entryDone, when
+// given, hears of each entry once its bytes are checked (a mapped reader
+// gives their pages back).
 VerifyReport VerifyPack(std::span<const uint8_t> pack,
                         const std::function<void(const PackEntry& entry)>& entryDone = {});
 
-// kHeaderTooShort or kDirectoryTooShort when the image cannot hold its header
-// or its whole directory, kForeignArchive instead when it then begins with
-// the signature of an archive format; false when both fit.
-bool FindHeaderProblem(std::span<const uint8_t> pack, VerifyProblem& problem);
+// The bytes a compressed entry's stream may decode into: unpackedSize, but no
+// more than a stream of streamLength bytes can fill (none grows more than
+// 255-fold), so that a damaged unpackedSize never asks for gigabytes.
+uint64_t DecodeRoom(const PackEntry& entry, uint64_t streamLength);
+
+// Decodes the stream of compressed entry `index` into out (DecodeRoom bytes).
+// False with kStreamUndecodable or kDecodedLengthMismatch in problem unless
+// it decodes to exactly unpackedSize bytes.
+bool DecodeStream(std::span<const uint8_t> stream, uint32_t index, const PackEntry& entry,
+                  std::span<uint8_t> out, PackProblem& problem);
 
 // The directory entries that lie wholly inside the image: all entryCount of
 // them for a sound pack, fewer when the image is cut short.
 std::vector<PackEntry> DecodeDirectory(std::span<const uint8_t> pack);
 
-// The checks the game's mount makes, on the pack's first bytes (head: at
-// least header and directory when the file holds them) and its real length:
-// the header and directory fit, directoryCrc, a root directory, child ranges
-// and data ranges. Empty when the game would mount the pack. Reads nothing
-// outside head.
-std::vector<VerifyProblem> FindMountProblems(std::span<const uint8_t> head, uint64_t fileLength);
+// The one sentence that describes a problem, without a trailing newline: the
+// same for a code wherever it is found.
+std::string DescribePackProblem(const PackProblem& problem);
 
-// "<pack> is damaged: <first problem>" with ", and N more" when there are
-// more: the one line the tools print about a pack the game would refuse.
-std::string DescribeDamage(const std::string& pack, std::span<const VerifyProblem> problems);
-
-// One line for a problem, without a trailing newline.
-std::string DescribeVerifyProblem(const VerifyProblem& problem);
+// The one line the tools print about a pack they refuse or found damaged:
+// "<pack>: <first problem>" when the problems leave no tree to read, "<pack>
+// is damaged: <first problem>" otherwise, with ", and N more (see pakforge
+// verify)" when there are more.
+std::string DescribeDamage(const std::string& pack, std::span<const PackProblem> problems);
 
 // deadBytes as a per cent of packBytes with one decimal, such as "80.0".
 std::string DeadPercent(const PackSummary& summary);

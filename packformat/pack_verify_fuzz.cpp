@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace packformat;
   const std::span<const uint8_t> pack(data, size);
-  for (const VerifyProblem& problem : VerifyPack(pack).problems) DescribeVerifyProblem(problem);
+  for (const PackProblem& problem : VerifyPack(pack).problems) DescribePackProblem(problem);
   for (const ListingRow& row : ListingRows(pack, {"art/sky.tga", "readme.txt", "maps/level1.map", "text/"}))
     ListingLine(row);
   return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "packformat/checksums.h"
+#include "packformat/content_kind.h"
 #include "packformat/pack_tree.h"
 #include "packformat/pack_writer.h"
 #include "packformat/test_bytes.h"
@@ -54,7 +55,7 @@ void SetEntryCount(std::vector<uint8_t>& pack, uint32_t count) {
   RefreshDirectoryCrc(pack);
 }
 
-using Kind = VerifyProblemKind;
+using Kind = PackProblemCode;
 struct Expected {
   Kind kind;
   uint32_t entryIndex;
@@ -76,9 +77,9 @@ TEST_P(VerifyCorruptionTest, ReportsExactlyTheDamage) {
   ASSERT_EQ(EntryKind(EntryAt(pack, kNoise)), kKindStored);
   GetParam().damage(pack);
   std::vector<Expected> found;
-  for (const VerifyProblem& problem : VerifyPack(pack).problems) {
-    found.push_back({problem.kind, problem.entryIndex});
-    EXPECT_FALSE(DescribeVerifyProblem(problem).empty());
+  for (const PackProblem& problem : VerifyPack(pack).problems) {
+    found.push_back({problem.code, problem.entryIndex});
+    EXPECT_FALSE(DescribePackProblem(problem).empty());
   }
   EXPECT_EQ(found, GetParam().problems);
 }
@@ -249,6 +250,66 @@ TEST(VerifyPackTest, ReportsDeadSpaceAndAForeignMark) {
   EXPECT_EQ(grown.word0 & 0xFF, uint32_t{'X'});
   EXPECT_EQ(grown.summary.deadBytes, 300u);
   EXPECT_EQ(grown.summary.packBytes, pack.size());
+}
+
+// One sentence per code, the problem's values filled in: what every command
+// prints for the fault.
+TEST(DescribePackProblemTest, OneSentencePerCode) {
+  using Code = PackProblemCode;
+  const struct {
+    PackProblem problem;
+    const char* sentence;
+  } cases[] = {
+      {{Code::kHeaderTooShort, 0, kHeaderSize, 10}, "header: the pack is 10 bytes, shorter than the header"},
+      {{Code::kDirectoryTooShort, 0, 112, 69}, "header: the directory needs 112 bytes, the pack has 69"},
+      {{Code::kNoRootDirectory, 0}, "entry 00000000: the root directory is missing"},
+      {{Code::kDirectoryCrcMismatch, 0, 0xDFA7B465, 0x1ACE7F1},
+       "header: directoryCrc is DFA7B465, the directory's CRC-32 is 01ACE7F1"},
+      {{Code::kChildRangeOutside, 0x1a}, "entry 0000001a: child range passes the end of the directory"},
+      {{Code::kDataRangeOutside, 2}, "entry 00000002: data range passes the end of the pack"},
+      {{Code::kChildRangeCycle, 2}, "entry 00000002: child range includes the root or an ancestor"},
+      {{Code::kUnknownKind, 5, 0, 0x105}, "entry 00000005: kind 00000105 is none of 0, 1 and 4"},
+      {{Code::kStoredSizeMismatch, 4, 12, 11},
+       "entry 00000004: stored file with unpackedSize 12 but storedSize 11"},
+      {{Code::kOverInPlaceLimit, 3, 148, 1688},
+       "entry 00000003: storedSize 1688 passes the in-place limit 148"},
+      {{Code::kDataSumMismatch, 3, 0xABCDEF, 0x12},
+       "entry 00000003: dataSum is 00ABCDEF, the stored bytes sum to 00000012"},
+      {{Code::kStreamUndecodable, 3, 3000, 2999},
+       "entry 00000003: LZO1X stream does not decode within 3000 bytes"},
+      {{Code::kDecodedLengthMismatch, 3, 5000, 4000},
+       "entry 00000003: LZO1X stream decodes to 4000 bytes, unpackedSize is 5000"},
+      {{Code::kDecodeBufferUnavailable, 3, 1u << 30},
+       "entry 00000003: cannot allocate 1073741824 bytes to decode the stream"},
+      {{Code::kForeignArchive, 0, 0, static_cast<uint64_t>(ArchiveKind::kZip)},
+       "this is a ZIP archive, not a pack"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribePackProblem(c.problem), c.sentence);
+}
+
+// The tools' one line about a pack: no tree to read, or damaged, and how many
+// more problems verify shows.
+TEST(DescribeDamageTest, SaysWhetherThePackCanBeReadAtAll) {
+  using Code = PackProblemCode;
+  const PackProblem crc{Code::kDirectoryCrcMismatch, 0, 1, 2};
+  const PackProblem noRoot{Code::kNoRootDirectory, 0};
+  const PackProblem pastEnd{Code::kDataRangeOutside, 6};
+  const struct {
+    std::vector<PackProblem> problems;
+    const char* line;
+  } cases[] = {
+      {{pastEnd}, "a.pak is damaged: entry 00000006: data range passes the end of the pack"},
+      {{crc, pastEnd},
+       "a.pak is damaged: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more "
+       "(see "
+       "pakforge verify)"},
+      {{noRoot}, "a.pak: entry 00000000: the root directory is missing"},
+      {{crc, noRoot},
+       "a.pak: header: directoryCrc is 00000001, the directory's CRC-32 is 00000002, and 1 more (see "
+       "pakforge "
+       "verify)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeDamage("a.pak", c.problems), c.line);
 }
 
 TEST(DecodeDirectoryTest, KeepsOnlyEntriesInsideTheImage) {

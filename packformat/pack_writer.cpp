@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "packformat/checksums.h"
-#include "packformat/lzo_codec.h"
 #include "packformat/name_encoding.h"
+#include "packformat/pack_encoding.h"
 
 namespace packformat {
 namespace {
@@ -112,18 +112,7 @@ bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesyst
       return false;
     }
     PackEntry& entry = entries[i];
-    entry.unpackedSize = static_cast<uint32_t>(contents.size());
-    std::span<const uint8_t> stored = contents;
-    if (options.compress && !contents.empty()) {
-      compressed = Lzo1x1Compress(contents.data(), contents.size());
-      if (!compressed.empty() && compressed.size() < contents.size() &&
-          compressed.size() <= InPlaceCapacity(entry.unpackedSize)) {
-        entry.flags = kFlagCompressed;
-        stored = compressed;
-      }
-    }
-    entry.storedSize = static_cast<uint32_t>(stored.size());
-    entry.dataSum = Summ(stored.data(), stored.size());
+    const std::span<const uint8_t> stored = FillFileEntry(contents, options.compress, compressed, entry);
     if (offset > UINT32_MAX || offset + stored.size() > uint64_t{UINT32_MAX} + 1) {
       error = "the pack would pass 4 GiB";
       return false;
@@ -136,11 +125,7 @@ bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesyst
     }
   }
 
-  for (size_t i = 0; i < entries.size(); ++i)
-    EncodeEntry(entries[i], head.data() + kHeaderSize + kEntrySize * i);
-  const PackHeader header{options.word0, options.word1, static_cast<uint32_t>(entries.size()),
-                          Crc32(head.data() + kHeaderSize, head.size() - kHeaderSize)};
-  EncodeHeader(header, head.data());
+  head = EncodeHead(options.word0, options.word1, entries);
   if (!sink.Rewrite(0, head)) {
     error = "cannot write the directory";
     return false;

@@ -230,7 +230,7 @@ TEST(GroupTest, AKillAtAnyByteLeavesTheOldOrTheNewDirectoryUnlessItCutsTheDirect
       const packformat::VerifyReport report = packformat::VerifyPack(pack);
       if (!report.problems.empty()) {
         FAIL() << "killed after " << budget
-               << " bytes: " << packformat::DescribeVerifyProblem(report.problems[0]);
+               << " bytes: " << packformat::DescribePackProblem(report.problems[0]);
       }
     } else {
       ++outcomes["torn"];

@@ -21,6 +21,7 @@
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/safe_write/replace_file.h"
+#include "packformat/pack_verify.h"
 
 namespace pakforge {
 
@@ -65,9 +66,11 @@ int RunCat(const Invocation& invocation) {
   std::vector<uint8_t> decoded;
   std::span<const uint8_t> contents;
   for (const uint32_t i : files) {
-    if (!EntryContents(pack.bytes(), pack.entries[i], decoded, contents)) {
-      return Fail(PathToUtf8(packPath) + ": entry " + packformat::EntryNumber(i) +
-                  ": LZO1X stream does not decode; nothing written");
+    packformat::PackProblem problem{};
+    if (!EntryContents(pack.bytes(), pack.entries[i], decoded, contents, &problem)) {
+      problem.entryIndex = i;
+      return Fail(PathToUtf8(packPath) + ": " + packformat::DescribePackProblem(problem) +
+                  "; nothing written");
     }
   }
   MakeStdoutBinary();

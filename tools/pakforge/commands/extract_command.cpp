@@ -20,7 +20,6 @@
 #include "packformat/content_kind.h"
 #include "packformat/extract_path.h"
 #include "packformat/lzo_codec.h"
-#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
@@ -35,6 +34,7 @@
 #include "tools/pakforge/output/verbosity.h"
 #include "tools/pakforge/safe_write/output_check.h"
 #include "tools/pakforge/safe_write/replace_file.h"
+#include "tools/pakforge/content/pack_input.h"
 
 namespace pakforge {
 namespace {
@@ -96,27 +96,18 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::
 
 bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractTotals& totals,
                  std::string& error) {
-  MappedFile map;
-  if (!CheckWritableFolder(request.folder, error) || !map.Open(request.pack, error)) return false;
-  const std::span<const uint8_t> pack = map.bytes();
+  PackInput input;
+  if (!CheckWritableFolder(request.folder, error) || !OpenPackInput(request.pack, input, error)) return false;
+  const MappedFile& map = input.file;
+  const std::span<const uint8_t> pack = input.bytes();
   const std::string packName = PathToUtf8(request.pack);
-  VerifyProblem problem;
-  if (FindHeaderProblem(pack, problem)) {
-    error = packName + ": " + DescribeVerifyProblem(problem);
-    return false;
-  }
-  const std::vector<PackEntry> entries = DecodeDirectory(pack);
-  if (entries.empty() || !IsDirectory(entries[0])) {
-    error = packName + ": entry 00000000: not the root directory";
-    return false;
-  }
+  const std::vector<PackEntry>& entries = input.entries;
   // A damaged pack gives what is sound: a file whose bytes pass the end of the
   // pack is left out (the caller reports the damage).
-  const std::vector<VerifyProblem> damage = FindMountProblems(pack, pack.size());
-  if (!damage.empty()) totals.damage = DescribeDamage(packName, damage);
+  if (!input.problems.empty()) totals.damage = DescribeDamage(packName, input.problems);
   std::vector<bool> outside(entries.size(), false);
-  for (const PackProblem& range : FindDirectoryProblems(entries, pack.size())) {
-    if (range.kind == PackProblemKind::kDataRangeOutside) outside[range.entryIndex] = true;
+  for (const PackProblem& problem : input.problems) {
+    if (problem.code == PackProblemCode::kDataRangeOutside) outside[problem.entryIndex] = true;
   }
 
   // Without patterns every entry is written, and the pack's own names label
@@ -165,9 +156,10 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
       continue;
     }
     std::span<const uint8_t> contents;
-    if (!IsDirectory(entry) && !EntryContents(pack, entry, decoded, contents)) {
-      error = packName + ": entry " + EntryNumber(i) + ": LZO1X stream does not decode to its " +
-              std::to_string(entry.unpackedSize) + " bytes";
+    PackProblem problem{};
+    if (!IsDirectory(entry) && !EntryContents(pack, entry, decoded, contents, &problem)) {
+      problem.entryIndex = i;
+      error = packName + ": " + DescribePackProblem(problem);
       return false;
     }
     if (!IsDirectory(entry)) map.Release(entry.dataOffset, BytesReadFrom(entry));

@@ -11,7 +11,6 @@
 #include <system_error>
 #include <vector>
 
-#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_listing.h"
 #include "packformat/pack_verify.h"
@@ -26,6 +25,7 @@
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/output/verbosity.h"
+#include "tools/pakforge/content/pack_input.h"
 
 namespace pakforge {
 namespace fs = std::filesystem;
@@ -108,30 +108,22 @@ int RunList(const Invocation& invocation) {
   std::string error;
   std::vector<EntryPattern> patterns;
   if (!ParsePatterns(operands, patterns, error)) return Fail(error);
-  MappedFile map;
-  std::vector<std::string> paths = LiteralNames(patterns);
-  if (!map.Open(packPath, error) || (namesSource && !ReadNameSource(*namesSource, paths, error))) {
-    return Fail(error);
-  }
   // A file that cannot hold its header and directory, or whose root is no
   // directory, is no pack: one line, no rows.
-  const std::span<const uint8_t> pack = map.bytes();
-  VerifyProblem problem;
-  if (FindHeaderProblem(pack, problem)) {
-    const bool archive = problem.kind == VerifyProblemKind::kForeignArchive;
-    return Fail(PathToUtf8(packPath) + (archive ? ": " : ": not a pack, or cut short: ") +
-                DescribeVerifyProblem(problem));
+  PackInput input;
+  std::vector<std::string> paths = LiteralNames(patterns);
+  if (!OpenPackInput(packPath, input, error) ||
+      (namesSource && !ReadNameSource(*namesSource, paths, error))) {
+    return Fail(error);
   }
+  const std::span<const uint8_t> pack = input.bytes();
+  const std::vector<PackEntry>& entries = input.entries;
   std::vector<ListingRow> rows = ListingRows(pack, paths);
-  if (rows.empty() || !IsDirectory(rows[0].entry)) {
-    return Fail(PathToUtf8(packPath) + ": not a pack: entry 0 is not the root directory");
-  }
-  const std::vector<PackEntry> entries = DecodeDirectory(pack);
   if (!patterns.empty()) {
     KnownNames known;
     EntryChoice choice;
     const NameRequest request{.patterns = patterns, .namesSource = namesSource};
-    if (!LoadKnownNames(map, entries, request, known, error) ||
+    if (!LoadKnownNames(input.file, entries, request, known, error) ||
         !SelectEntries(patterns, operands, entries, known, PathToUtf8(packPath), choice, error)) {
       return Fail(error);
     }
@@ -144,7 +136,7 @@ int RunList(const Invocation& invocation) {
   }
   if (invocation.Has("--json")) {
     PrintJson(rows);
-    return ReportDamage(packPath, pack);
+    return ReportDamage(packPath, input.problems);
   }
   const bool longForm = invocation.Has("--long");
   if (longForm) PrintText(stdout, "%s\n", ListingHeader().c_str());
@@ -152,7 +144,7 @@ int RunList(const Invocation& invocation) {
     PrintText(stdout, "%s\n", (longForm ? ListingLine(row) : ShortLine(row)).c_str());
   }
   Summary("%s\n", TotalsLine(rows, CountDeadBytes(pack.size(), entries)).c_str());
-  return ReportDamage(packPath, pack);
+  return ReportDamage(packPath, input.problems);
 }
 
 extern const CommandSpec kListCommand{

@@ -6,10 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "packformat/mapped_file.h"
 #include "packformat/name_recovery.h"
 #include "packformat/names_file.h"
-#include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/content/report_damage.h"
@@ -20,6 +18,7 @@
 #include "tools/pakforge/output/verbosity.h"
 #include "tools/pakforge/safe_write/output_check.h"
 #include "tools/pakforge/safe_write/replace_file.h"
+#include "tools/pakforge/content/pack_input.h"
 
 namespace pakforge {
 namespace {
@@ -145,20 +144,16 @@ int RunNames(const Invocation& invocation) {
   const std::string* out = invocation.Value("--out");
   NamesOutput output;
   if (out != nullptr && !output.Open(PathFromUtf8(*out), error)) return Fail(error);
-  MappedFile map;
-  if (!map.Open(packPath, error)) return Fail(error);
-  const std::span<const uint8_t> pack = map.bytes();
-  VerifyProblem problem;
-  if (FindHeaderProblem(pack, problem))
-    return Fail(PathToUtf8(packPath) + ": " + DescribeVerifyProblem(problem));
-  const std::vector<PackEntry> entries = DecodeDirectory(pack);
+  PackInput input;
+  if (!OpenPackInput(packPath, input, error)) return Fail(error);
+  const std::vector<PackEntry>& entries = input.entries;
 
   // The modder's sources first: of two candidates of a CRC that rank alike, the first wins.
   NameCandidates candidates(entries);
   for (size_t i = 1; i < invocation.operands.size(); ++i) {
     if (!AddCandidatesFrom(PathFromUtf8(invocation.operands[i]), candidates, error)) return Fail(error);
   }
-  const RecoveredNames recovered = RecoverPackNames(map, entries, candidates);
+  const RecoveredNames recovered = RecoverPackNames(input.file, entries, candidates);
   const std::vector<std::string>& paths = recovered.paths;
 
   size_t named = 0;
@@ -174,7 +169,7 @@ int RunNames(const Invocation& invocation) {
   PrintText(report, "%s: recovered %zu of %zu names\n", PathToUtf8(packPath).c_str(), named,
             entries.empty() ? size_t{0} : entries.size() - 1);
   PrintSources(report, recovered);
-  return ReportDamage(packPath, pack);
+  return ReportDamage(packPath, input.problems);
 }
 
 extern const CommandSpec kNamesCommand{

@@ -28,8 +28,8 @@ std::string HeaderWords(const VerifyReport& report) {
 
 // The archive format the file turned out to be, or null.
 std::string ArchiveJson(const VerifyReport& report) {
-  for (const VerifyProblem& problem : report.problems) {
-    if (problem.kind == VerifyProblemKind::kForeignArchive)
+  for (const PackProblem& problem : report.problems) {
+    if (problem.code == PackProblemCode::kForeignArchive)
       return JsonString(ArchiveKindName(static_cast<ArchiveKind>(problem.found)));
   }
   return "null";
@@ -50,14 +50,14 @@ void PrintJson(const std::string& pack, const VerifyReport& report) {
       !report.headerRead ? "null" : (report.foreignMark ? "false" : "true"), ArchiveJson(report).c_str());
   for (size_t i = 0; i < report.problems.size(); ++i) {
     PrintText(stdout, "%s{\"entry\": %u, \"text\": %s}", i == 0 ? "" : ", ", report.problems[i].entryIndex,
-              JsonString(DescribeVerifyProblem(report.problems[i])).c_str());
+              JsonString(DescribePackProblem(report.problems[i])).c_str());
   }
   PrintText(stdout, "]}\n");
 }
 
 void PrintReport(const std::string& pack, const VerifyReport& report) {
-  for (const VerifyProblem& problem : report.problems)
-    PrintText(stdout, "%s\n", DescribeVerifyProblem(problem).c_str());
+  for (const PackProblem& problem : report.problems)
+    PrintText(stdout, "%s\n", DescribePackProblem(problem).c_str());
   if (report.headerRead && report.foreignMark) {
     PrintText(
         stdout,

@@ -1,31 +1,29 @@
 #include "tools/pakforge/content/entry_contents.h"
 
 #include "packformat/checksums.h"
-#include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
+#include "packformat/pack_verify.h"
 
 namespace pakforge {
 
 using packformat::PackEntry;
 
 bool EntryContents(std::span<const uint8_t> pack, const PackEntry& entry, std::vector<uint8_t>& decoded,
-                   std::span<const uint8_t>& contents) {
+                   std::span<const uint8_t>& contents, packformat::PackProblem* problem) {
   const bool compressed = packformat::IsCompressed(entry);
   const uint32_t length = compressed ? entry.storedSize : entry.unpackedSize;
-  if (!packformat::DataRangeInside(entry, length, pack.size())) return false;
-  contents = pack.subspan(entry.dataOffset, length);
-  if (!compressed) return true;
-  // An LZO1X stream cannot grow more than 255-fold.
-  if (entry.unpackedSize > uint64_t{entry.storedSize} * 256 + 1024) return false;
-  decoded.resize(entry.unpackedSize);
-  size_t decodedLength = 0;
-  if (!packformat::Lzo1xDecompress(contents.data(), contents.size(), decoded.data(), decoded.size(),
-                                   &decodedLength) ||
-      decodedLength != decoded.size()) {
-    return false;
+  packformat::PackProblem found{packformat::PackProblemCode::kDataRangeOutside};
+  if (packformat::DataRangeInside(entry, length, pack.size())) {
+    contents = pack.subspan(entry.dataOffset, length);
+    if (!compressed) return true;
+    decoded.resize(static_cast<size_t>(packformat::DecodeRoom(entry, contents.size())));
+    if (packformat::DecodeStream(contents, 0, entry, decoded, found)) {
+      contents = decoded;
+      return true;
+    }
   }
-  contents = decoded;
-  return true;
+  if (problem != nullptr) *problem = found;
+  return false;
 }
 
 bool DataSumMatches(std::span<const uint8_t> pack, const PackEntry& entry) {

@@ -1,7 +1,6 @@
 #include "tools/pakforge/content/report_damage.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "packformat/pack_verify.h"
 #include "tools/pakforge/output/messages.h"
@@ -9,8 +8,7 @@
 
 namespace pakforge {
 
-int ReportDamage(const std::filesystem::path& pack, std::span<const uint8_t> bytes) {
-  const std::vector<packformat::VerifyProblem> problems = packformat::FindMountProblems(bytes, bytes.size());
+int ReportDamage(const std::filesystem::path& pack, std::span<const packformat::PackProblem> problems) {
   if (problems.empty()) return kExitSuccess;
   static_cast<void>(std::fflush(stdout));  // what was shown comes first
   return Fail(packformat::DescribeDamage(PathToUtf8(pack), problems));

@@ -83,12 +83,12 @@ int RewritePack(const EditContext& context, const std::filesystem::path& packPat
   if (in == nullptr) return Fail(PathError(packPath, std::generic_category().message(errno)));
   packformat::EditPlan plan;
   std::vector<std::string> salvaged;
-  if (!packformat::PlanCompact(in.get(), length, plan, error, options.force ? &salvaged : nullptr)) {
-    if (error.starts_with("damaged: ")) {
-      return Fail(PathToUtf8(packPath) + " is " + error +
-                  "; the pack is left as it is (--force writes what is sound)");
-    }
-    return Fail(PathToUtf8(packPath) + ": " + error);
+  std::vector<packformat::PackProblem> problems;
+  if (!packformat::PlanCompact(in.get(), length, plan, problems, error, options.force ? &salvaged : nullptr)) {
+    if (problems.empty()) return Fail(PathToUtf8(packPath) + ": " + error);
+    const bool salvageable = !packformat::LeavesNoTree(problems);
+    const std::string damage = packformat::DescribeDamage(PathToUtf8(packPath), problems);
+    return Fail(salvageable ? damage + "; the pack is left as it is (--force writes what is sound)" : damage);
   }
   for (const std::string& line : salvaged)
     std::fprintf(stderr, "pakforge: %s: --force: %s\n", PathToUtf8(packPath).c_str(), line.c_str());

@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "this is a gzip archive, not a pack"},
         CliCase{"CompactNamesACab", "compact {dir}/archive.cab", 1, "this is a cab archive, not a pack"},
         CliCase{"ListRefusesANonPack", "list {dir}/not-a-pack.txt", 1,
-                "not-a-pack.txt: not a pack, or cut short: header: the directory needs", "index"},
+                "not-a-pack.txt: header: the directory needs", "index"},
         CliCase{"ListRefusesACutPack", "list {dir}/cut.pak", 1,
-                "cut.pak: not a pack, or cut short: header: the directory needs 112 bytes", "index"},
+                "cut.pak: header: the directory needs 112 bytes", "index"},
         // CRC-32 of the Windows-1252 bytes E9 2E 74 78 74, not of UTF-8 C3 A9 ...
         CliCase{"BuildHashesAccentsAsWindows1252", "list {dir}/accents.pak --long", 0, "407D0CE9",
                 "F8126E04"},

@@ -187,7 +187,7 @@ TEST_F(PakforgeSafetyTest, ForceSalvagesWhatIsSound) {
     EXPECT_EQ(result.exitStatus, 0u) << c.label << ": " << result.output;
     EXPECT_NE(result.output.find("--force: "), std::string::npos) << c.label << ": " << result.output;
     const Bytes salvaged = pakmill::ReadBytes(Path("d.pak"));
-    EXPECT_TRUE(packformat::FindMountProblems(salvaged, salvaged.size()).empty()) << c.label;
+    EXPECT_TRUE(packformat::ReadPackDirectory(salvaged).problems.empty()) << c.label;
     EXPECT_EQ(Run({"verify", Arg("d.pak")}).exitStatus, 0u) << c.label;
   }
   pakmill::WriteBytes(Path("d.pak"), Damaged(SmallPack(), Damage::kDataPastEnd));
