@@ -12,7 +12,7 @@
 
 #include "filelayer/file_settings.h"
 #include "filelayer/pack_registry.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 
 namespace filelayer::test {
 

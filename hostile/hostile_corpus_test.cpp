@@ -26,7 +26,7 @@
 
 #include "packformat/checksums.h"
 #include "packformat/pack_format.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"

@@ -1,4 +1,4 @@
-#include "packformat/content_kind.h"
+#include "packtools/content_kind.h"
 
 #include <array>
 #include <iterator>

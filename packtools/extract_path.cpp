@@ -1,4 +1,4 @@
-#include "packformat/extract_path.h"
+#include "packtools/extract_path.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "packformat/checksums.h"
-#include "packformat/content_kind.h"
+#include "packtools/content_kind.h"
 #include "packformat/pack_tree.h"
 
 namespace packformat {

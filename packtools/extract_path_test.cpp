@@ -1,4 +1,4 @@
-#include "packformat/extract_path.h"
+#include "packtools/extract_path.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "packformat/mapped_file.h"
-#include "packformat/pack_writer.h"
+#include "packtools/mapped_file.h"
+#include "packtools/pack_writer.h"
 
 namespace packformat {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "packformat/mapped_file.h"
-#include "packformat/pack_writer.h"
+#include "packtools/mapped_file.h"
+#include "packtools/pack_writer.h"
 
 namespace packformat {
 

@@ -1,4 +1,4 @@
-#include "packformat/name_recovery.h"
+#include "packtools/name_recovery.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "packformat/name_recovery.h"
+#include "packtools/name_recovery.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "packformat/test_bytes.h"
 
 namespace packformat {

@@ -1,10 +1,10 @@
-#include "packformat/names_file.h"
+#include "packtools/names_file.h"
 
 #include <cstdio>
 #include <string_view>
 
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 
 namespace packformat {
 namespace {

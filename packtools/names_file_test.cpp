@@ -1,4 +1,4 @@
-#include "packformat/names_file.h"
+#include "packtools/names_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "packformat/pack_edit.h"
+#include "packtools/pack_edit.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -9,8 +9,8 @@
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_verify.h"
-#include "packformat/stream_copy.h"
+#include "packtools/pack_verify.h"
+#include "packtools/stream_copy.h"
 #include "packformat/stream_position.h"
 
 namespace packformat {

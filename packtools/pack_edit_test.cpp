@@ -1,4 +1,4 @@
-#include "packformat/pack_edit.h"
+#include "packtools/pack_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "packformat/test_bytes.h"
 
 namespace packformat {

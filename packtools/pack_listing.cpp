@@ -1,14 +1,14 @@
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include "packformat/checksums.h"
-#include "packformat/content_kind.h"
+#include "packtools/content_kind.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
+#include "packtools/pack_verify.h"
 
 namespace packformat {
 std::string EntryNumber(uint32_t index) {

@@ -1,4 +1,4 @@
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "packformat/checksums.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 
 namespace packformat {
 namespace {

@@ -1,4 +1,4 @@
-#include "packformat/pack_verify.h"
+#include "packtools/pack_verify.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -8,7 +8,7 @@
 #include <set>
 
 #include "packformat/checksums.h"
-#include "packformat/content_kind.h"
+#include "packtools/content_kind.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
 

@@ -1,4 +1,4 @@
-#include "packformat/pack_verify.h"
+#include "packtools/pack_verify.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "packformat/checksums.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "packformat/test_bytes.h"
 
 namespace packformat {

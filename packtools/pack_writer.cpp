@@ -1,4 +1,4 @@
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "packformat/pack_format.h"
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 
 namespace packformat {
 

@@ -1,4 +1,4 @@
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
-#include "packformat/path_kind_prepared.h"
+#include "packtools/path_kind_prepared.h"
 #include "packformat/test_bytes.h"
 
 namespace packformat {

@@ -1,4 +1,4 @@
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 
 namespace packformat {
 

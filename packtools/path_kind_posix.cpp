@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 
 namespace packformat {
 namespace {

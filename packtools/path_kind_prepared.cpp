@@ -1,4 +1,4 @@
-#include "packformat/path_kind_prepared.h"
+#include "packtools/path_kind_prepared.h"
 
 namespace packformat {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 
 namespace packformat {
 

@@ -1,13 +1,13 @@
 // The system's PathKinds on a real folder (natively lstat, under wine
 // GetFileAttributesW), and the prepared one over it.
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "packformat/path_kind_prepared.h"
+#include "packtools/path_kind_prepared.h"
 #include "packformat/test_bytes.h"
 
 namespace packformat {

@@ -2,7 +2,7 @@
 // through a handle opened on the point itself (FILE_FLAG_OPEN_REPARSE_POINT).
 // The C++ library's symlink_status cannot serve here: mingw-w64's libstdc++
 // follows links and junctions and never reports one.
-#include "packformat/path_kind_win32.h"
+#include "packtools/path_kind_win32.h"
 
 #include <windows.h>
 

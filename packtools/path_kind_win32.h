@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 
 namespace packformat {
 

@@ -1,6 +1,6 @@
 // The Win32 rule for reparse points, given the attributes and tags that
 // junctions, mount points and links have on Windows; wine cannot make them.
-#include "packformat/path_kind_win32.h"
+#include "packtools/path_kind_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "packformat/stream_copy.h"
+#include "packtools/stream_copy.h"
 
 #include <gtest/gtest.h>
 

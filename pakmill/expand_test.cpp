@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "packformat/test_bytes.h"
 #include "pakmill/file_streams_memory.h"
 #include "pakmill/platform_fake.h"

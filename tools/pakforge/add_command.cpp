@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "packformat/name_encoding.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/pack_rewrite.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "packformat/stream_position.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/output_check.h"

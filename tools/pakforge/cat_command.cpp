@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 #include "tools/pakforge/binary_stdout.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_contents.h"

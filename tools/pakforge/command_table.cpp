@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "packformat/pack_verify.h"
+#include "packtools/pack_verify.h"
 #include "tools/pakforge/command_help.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/verbosity.h"

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "packformat/extract_path.h"
+#include "packtools/extract_path.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/json_text.h"

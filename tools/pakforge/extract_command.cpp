@@ -3,7 +3,7 @@
 // Every path is decided and checked, and every LZO1X stream decoded, before
 // the first byte is written: a name that would leave <dir>, name a device,
 // pass through a link (a symbolic link, junction or mount point, as
-// packformat/path_kind.h tells them) or overwrite a file without --force, and
+// packtools/path_kind.h tells them) or overwrite a file without --force, and
 // a stream that does not decode, stop the run with nothing written.
 #include "tools/pakforge/extract_command.h"
 
@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "packformat/checksums.h"
-#include "packformat/content_kind.h"
-#include "packformat/extract_path.h"
+#include "packtools/content_kind.h"
+#include "packtools/extract_path.h"
 #include "packformat/lzo_codec.h"
-#include "packformat/mapped_file.h"
+#include "packtools/mapped_file.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_contents.h"

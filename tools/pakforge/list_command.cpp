@@ -11,11 +11,11 @@
 #include <system_error>
 #include <vector>
 
-#include "packformat/mapped_file.h"
+#include "packtools/mapped_file.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_listing.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_pattern.h"

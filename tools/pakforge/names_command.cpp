@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "packformat/mapped_file.h"
-#include "packformat/name_recovery.h"
-#include "packformat/names_file.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/mapped_file.h"
+#include "packtools/name_recovery.h"
+#include "packtools/names_file.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/names_source.h"
 #include "tools/pakforge/output_check.h"

@@ -7,9 +7,9 @@
 
 #include "packformat/checksums.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/command_table.h"
 #include "tools/pakforge/output_check.h"
 #include "tools/pakforge/replace_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "packformat/mapped_file.h"
+#include "packtools/mapped_file.h"
 #include "packformat/pack_format.h"
 
 namespace pakforge {

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <system_error>
 
-#include "packformat/mapped_file.h"
+#include "packtools/mapped_file.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "packformat/stream_position.h"
 #include "tools/pakforge/command_table.h"
 #include "tools/pakforge/entry_contents.h"

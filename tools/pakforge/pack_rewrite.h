@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "packformat/pack_edit.h"
+#include "packtools/pack_edit.h"
 #include "tools/pakforge/command_table.h"
 
 namespace pakforge {

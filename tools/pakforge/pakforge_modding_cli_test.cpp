@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "packformat/checksums.h"
-#include "packformat/pack_writer.h"
-#include "packformat/path_kind_prepared.h"
+#include "packtools/pack_writer.h"
+#include "packtools/path_kind_prepared.h"
 #include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"

@@ -9,9 +9,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "packformat/mapped_file.h"
+#include "packtools/mapped_file.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"

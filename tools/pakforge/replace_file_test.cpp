@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "packformat/path_kind_prepared.h"
+#include "packtools/path_kind_prepared.h"
 #include "packformat/test_bytes.h"
 
 namespace {

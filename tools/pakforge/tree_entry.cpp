@@ -1,7 +1,7 @@
 #include "tools/pakforge/tree_entry.h"
 
 #include "packformat/checksums.h"
-#include "packformat/extract_path.h"
+#include "packtools/extract_path.h"
 #include "packformat/pack_tree.h"
 
 namespace pakforge {

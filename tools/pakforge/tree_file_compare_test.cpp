@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "packformat/test_bytes.h"
 
 namespace {
