@@ -3,47 +3,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 #include "packtools/mapped_file.h"
-#include "packtools/pack_writer.h"
 
 namespace packformat {
 
-MappedFile::~MappedFile() {
+void MappedFile::Unmap() {
   if (view_ != nullptr) ::munmap(view_, bytes_.size());
+  view_ = nullptr;
+  bytes_ = {};
+  fallback_.clear();
 }
 
-bool MappedFile::Open(const std::filesystem::path& path, std::string& error) {
-  const auto fail = [&](int code) {
-    const std::u8string text = path.u8string();
-    error = std::string(text.begin(), text.end()) + ": " + std::strerror(code);
-    return false;
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+MapStatus MappedFile::Map(const char* path, MapSharing /*sharing: no such modes here*/) {
+  Unmap();
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return MapStatus::kCannotOpen;
   struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    const int code = errno;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
-    return fail(code);
+    return MapStatus::kCannotOpen;
   }
   const auto length = static_cast<uint64_t>(status.st_size);
-  void* view = length == 0 || !S_ISREG(status.st_mode)
+  void* view = length == 0 || length > SIZE_MAX
                    ? MAP_FAILED
-                   : ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
+                   : ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_PRIVATE, fd, 0);
+  // The mapping keeps the file's pages without the descriptor.
   ::close(fd);
-  if (view == MAP_FAILED) {
-    // An empty file: read what it holds; a folder, a device or a pipe: refused
-    // as the read refuses it.
-    if (!ReadFileBytes(path, fallback_, error)) return false;
-    bytes_ = fallback_;
-    return true;
-  }
+  if (view == MAP_FAILED) return MapStatus::kCannotMap;
   view_ = view;
   bytes_ = std::span(static_cast<const uint8_t*>(view), static_cast<size_t>(length));
-  return true;
+  return MapStatus::kMapped;
+}
+
+MapStatus MappedFile::Map(const std::filesystem::path& path, MapSharing sharing) {
+  return Map(path.c_str(), sharing);
 }
 
 void MappedFile::Release(uint64_t offset, uint64_t length) const {

@@ -1,40 +1,63 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "packtools/mapped_file.h"
-#include "packtools/pack_writer.h"
 
 namespace packformat {
+namespace {
 
-MappedFile::~MappedFile() {
-  if (view_ != nullptr) UnmapViewOfFile(view_);
+DWORD ShareMode(MapSharing sharing) {
+  return sharing == MapSharing::kReaders ? FILE_SHARE_READ
+                                         : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 }
 
-bool MappedFile::Open(const std::filesystem::path& path, std::string& error) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}  // namespace
+
+void MappedFile::Unmap() {
+  if (view_ != nullptr) UnmapViewOfFile(view_);
+  if (file_ != nullptr) CloseHandle(file_);
+  view_ = nullptr;
+  file_ = nullptr;
+  bytes_ = {};
+  fallback_.clear();
+}
+
+MapStatus MappedFile::Map(const char* path, MapSharing sharing) {
+  Unmap();
+  return MapOpened(CreateFileA(path, GENERIC_READ, ShareMode(sharing), nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr),
+                   sharing);
+}
+
+MapStatus MappedFile::Map(const std::filesystem::path& path, MapSharing sharing) {
+  Unmap();
+  return MapOpened(CreateFileW(path.c_str(), GENERIC_READ, ShareMode(sharing), nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr),
+                   sharing);
+}
+
+MapStatus MappedFile::MapOpened(void* file, MapSharing sharing) {
+  if (file == INVALID_HANDLE_VALUE) return MapStatus::kCannotOpen;
+  // An empty file cannot be mapped: CreateFileMappingW refuses it.
   LARGE_INTEGER size{};
-  if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || size.QuadPart == 0 ||
-      static_cast<uint64_t>(size.QuadPart) > SIZE_MAX) {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    // Not mappable here (missing, a folder, empty, too large for this
-    // process): the read gives the reason or the bytes.
-    if (!ReadFileBytes(path, fallback_, error)) return false;
-    bytes_ = fallback_;
-    return true;
-  }
-  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  HANDLE mapping =
+      GetFileSizeEx(file, &size) && size.QuadPart > 0 && static_cast<uint64_t>(size.QuadPart) <= SIZE_MAX
+          ? CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
+          : nullptr;
   void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  // The view keeps the mapping alive without its handle.
   if (mapping != nullptr) CloseHandle(mapping);
-  CloseHandle(file);
-  if (view == nullptr) {
-    if (!ReadFileBytes(path, fallback_, error)) return false;
-    bytes_ = fallback_;
-    return true;
+  // A share mode that keeps writers out lasts only while the file is open.
+  if (view != nullptr && sharing == MapSharing::kReaders) {
+    file_ = file;
+  } else {
+    CloseHandle(file);
   }
+  if (view == nullptr) return MapStatus::kCannotMap;
   view_ = view;
   bytes_ = std::span(static_cast<const uint8_t*>(view), static_cast<size_t>(size.QuadPart));
-  return true;
+  return MapStatus::kMapped;
 }
 
 void MappedFile::Release(uint64_t offset, uint64_t length) const {
