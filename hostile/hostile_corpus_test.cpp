@@ -27,9 +27,9 @@
 #include "packformat/checksums.h"
 #include "packformat/pack_format.h"
 #include "packtools/pack_writer.h"
-#include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 

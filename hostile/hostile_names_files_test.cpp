@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "packtools/pack_writer.h"
-#include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 

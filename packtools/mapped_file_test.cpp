@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace packformat {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace packformat {
 namespace {

@@ -12,7 +12,7 @@
 #include "packformat/pack_tree.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace packformat {
 namespace {

@@ -9,7 +9,7 @@
 #include "packformat/checksums.h"
 #include "packformat/pack_tree.h"
 #include "packtools/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace packformat {
 namespace {

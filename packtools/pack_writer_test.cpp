@@ -10,7 +10,7 @@
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
 #include "packtools/path_kind_prepared.h"
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace packformat {
 namespace {

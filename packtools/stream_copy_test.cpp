@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace packformat {
 namespace {

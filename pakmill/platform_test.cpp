@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "packformat/test_bytes.h"
 #include "pakmill/system_platform.h"
+#include "testsupport/test_bytes.h"
 
 namespace pakmill {
 namespace {

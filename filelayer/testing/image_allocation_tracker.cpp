@@ -1,4 +1,4 @@
-#include "filelayer/image_allocation_tracker.h"
+#include "filelayer/testing/image_allocation_tracker.h"
 
 #include <cstdlib>
 #include <new>

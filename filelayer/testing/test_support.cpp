@@ -1,4 +1,4 @@
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 
 #include <fstream>
 #include <random>

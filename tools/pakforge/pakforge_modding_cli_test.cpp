@@ -11,9 +11,9 @@
 #include "packformat/checksums.h"
 #include "packtools/pack_writer.h"
 #include "packtools/path_kind_prepared.h"
-#include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
+#include "testsupport/test_bytes.h"
 #include "tools/pakforge/extract_command.h"
 
 namespace {
@@ -27,9 +27,7 @@ Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
 
 class PakforgeModdingTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = packformat::test::FreshTestFolder("pakforge_modding_");
-  }
+  void SetUp() override { dir_ = packformat::test::FreshTestFolder("pakforge_modding_"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // The scene: data/scene.txt names its texture; textures/sky.tga is a TGA.

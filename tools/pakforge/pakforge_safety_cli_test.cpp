@@ -20,9 +20,9 @@
 #include "packformat/pack_tree.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
+#include "testsupport/test_bytes.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "packtools/path_kind_prepared.h"
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "packtools/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 
