@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "packformat/checksums.h"
-#include "packtools/content_kind.h"
 #include "packformat/pack_tree.h"
+#include "packtools/content_kind.h"
 
 namespace packformat {
 namespace {

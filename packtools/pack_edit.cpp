@@ -9,9 +9,9 @@
 #include "packformat/checksums.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/name_encoding.h"
+#include "packformat/stream_position.h"
 #include "packtools/pack_verify.h"
 #include "packtools/stream_copy.h"
-#include "packformat/stream_position.h"
 
 namespace packformat {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "packformat/checksums.h"
-#include "packtools/content_kind.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_tree.h"
+#include "packtools/content_kind.h"
 #include "packtools/pack_verify.h"
 
 namespace packformat {

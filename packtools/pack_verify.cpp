@@ -8,9 +8,9 @@
 #include <set>
 
 #include "packformat/checksums.h"
-#include "packtools/content_kind.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/pack_tree.h"
+#include "packtools/content_kind.h"
 
 namespace packformat {
 namespace {

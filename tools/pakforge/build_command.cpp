@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "packtools/pack_writer.h"
 #include "packformat/stream_position.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/output_check.h"
 #include "tools/pakforge/pack_lock.h"

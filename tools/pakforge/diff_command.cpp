@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "packtools/extract_path.h"
 #include "packformat/name_encoding.h"
-#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
+#include "packtools/extract_path.h"
+#include "packtools/pack_listing.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/json_text.h"
 #include "tools/pakforge/names_source.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
+#include "packtools/pack_listing.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
 

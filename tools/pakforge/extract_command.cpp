@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "packformat/checksums.h"
+#include "packformat/lzo_codec.h"
+#include "packformat/name_encoding.h"
+#include "packformat/pack_tree.h"
 #include "packtools/content_kind.h"
 #include "packtools/extract_path.h"
-#include "packformat/lzo_codec.h"
 #include "packtools/mapped_file.h"
-#include "packformat/name_encoding.h"
 #include "packtools/pack_listing.h"
-#include "packformat/pack_tree.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
 #include "tools/pakforge/amount_text.h"

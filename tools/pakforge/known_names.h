@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "packformat/pack_format.h"
 #include "packtools/mapped_file.h"
 #include "packtools/name_recovery.h"
-#include "packformat/pack_format.h"
 #include "tools/pakforge/entry_pattern.h"
 
 namespace pakforge {

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "packtools/mapped_file.h"
 #include "packformat/name_encoding.h"
+#include "packtools/mapped_file.h"
 #include "packtools/pack_listing.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"

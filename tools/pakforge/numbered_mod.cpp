@@ -7,8 +7,8 @@
 
 #include "packformat/checksums.h"
 #include "packformat/name_encoding.h"
-#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
+#include "packtools/pack_listing.h"
 #include "packtools/pack_writer.h"
 #include "tools/pakforge/command_table.h"
 #include "tools/pakforge/output_check.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "packtools/mapped_file.h"
 #include "packformat/pack_format.h"
+#include "packtools/mapped_file.h"
 
 namespace pakforge {
 

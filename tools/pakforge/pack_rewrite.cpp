@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <system_error>
 
-#include "packtools/mapped_file.h"
 #include "packformat/name_encoding.h"
-#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
+#include "packformat/stream_position.h"
+#include "packtools/mapped_file.h"
+#include "packtools/pack_listing.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "packformat/stream_position.h"
 #include "tools/pakforge/command_table.h"
 #include "tools/pakforge/entry_contents.h"
 #include "tools/pakforge/leftovers.h"

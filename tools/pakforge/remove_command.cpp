@@ -9,10 +9,10 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "packtools/mapped_file.h"
 #include "packformat/name_encoding.h"
-#include "packtools/pack_listing.h"
 #include "packformat/pack_tree.h"
+#include "packtools/mapped_file.h"
+#include "packtools/pack_listing.h"
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/commands.h"
 #include "tools/pakforge/entry_pattern.h"

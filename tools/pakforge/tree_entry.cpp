@@ -1,8 +1,8 @@
 #include "tools/pakforge/tree_entry.h"
 
 #include "packformat/checksums.h"
-#include "packtools/extract_path.h"
 #include "packformat/pack_tree.h"
+#include "packtools/extract_path.h"
 
 namespace pakforge {
 

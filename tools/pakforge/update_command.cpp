@@ -14,9 +14,9 @@
 #include <system_error>
 
 #include "packformat/checksums.h"
-#include "packtools/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_tree.h"
+#include "packtools/mapped_file.h"
 #include "packtools/pack_writer.h"
 #include "tools/pakforge/amount_text.h"
 #include "tools/pakforge/command_table.h"

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "packformat/pack_tree.h"
 #include "packtools/content_kind.h"
 #include "packtools/mapped_file.h"
-#include "packformat/pack_tree.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
 #include "tools/pakforge/commands.h"
