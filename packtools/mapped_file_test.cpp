@@ -130,13 +130,13 @@ TEST_F(MappedFileTest, MovingCarriesTheBytesAndEmptiesTheSource) {
   for (auto& [original, expected] : cases) {
     MappedFile moved(std::move(original));
     // What was moved holds nothing more, so that it ends no mapping twice.
-    EXPECT_TRUE(original.bytes().empty());  // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(original.bytes().empty());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_EQ(Held(moved), expected);
     // Assigning over a mapping ends that mapping and keeps the new bytes.
     MappedFile target;
     ASSERT_EQ(target.Map(folder_ / "pack", MapSharing::kReaders), MapStatus::kMapped);
     target = std::move(moved);
-    EXPECT_TRUE(moved.bytes().empty());  // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(moved.bytes().empty());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_EQ(Held(target), expected);
   }
 }
