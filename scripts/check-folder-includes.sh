@@ -33,7 +33,7 @@ check() {
 }
 
 fuzz_target='(^|/)fuzz_[^/]*\.cpp$|_fuzz\.cpp$'
-test_source='(^|/)(test_[^/]*|[^/]*_test\.cpp)$|/testing/'
+test_source='_test\.cpp$|/testing/'
 
 status=0
 check "top-level folders" "$(awk -v fuzz="$fuzz_target" '$1 !~ fuzz {
