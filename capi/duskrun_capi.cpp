@@ -15,7 +15,7 @@
 #include "filelayer/pack_mount.h"
 #include "filelayer/utf8_names.h"
 #include "packformat/name_encoding.h"
-#include "packformat/names_file.h"
+#include "packtools/names_file.h"
 
 using duskrun::FindMount;
 using duskrun::FindRegistry;

@@ -17,21 +17,19 @@ file(CREATE_LINK ${PROJECT_SOURCE_DIR}/capi/duskrun.h ${duskrun_mirror}/duskrun.
 configure_file(${PROJECT_SOURCE_DIR}/sdk/version.h.in ${duskrun_mirror}/version.h @ONLY)
 include_directories(${DUSKRUN_BUILD_INCLUDE_DIR})
 
-# The public headers of the engine's libraries, installed for hosts: the
-# tools' libraries, test helpers and the other platform's seams stay out.
-set(DUSKRUN_PUBLIC_HEADERS
-  packformat/pack_format.h packformat/checksums.h packformat/pack_tree.h packformat/pack_index.h
-  packformat/pack_problem.h packformat/pack_reader.h
-  packformat/lzo_codec.h packformat/name_encoding.h packformat/stream_position.h
-  filelayer/cz_file.h filelayer/file_settings.h filelayer/file_error_text.h filelayer/pack_mount.h
-  filelayer/pack_registry.h filelayer/disk_stream.h filelayer/pack_browse.h filelayer/utf8_names.h
-  base/owned_list.h
-  renderer/renderer.h renderer/renderer_types.h renderer/renderer_error_text.h renderer/image/cz_image.h)
-file(GLOB duskrun_d3d8_headers RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/renderer/d3d8/*.h)
-list(APPEND DUSKRUN_PUBLIC_HEADERS ${duskrun_d3d8_headers})
+# The public headers of the engine's libraries, installed for hosts: each
+# header directly inside one of these folders. What a host must not include
+# lives elsewhere: the tools' code in packtools/, test helpers in a testing/
+# sub-folder (a library's own inner headers would go to an internal/ one); the
+# other system's renderer seams stay out.
+set(duskrun_public_folders packformat filelayer base renderer renderer/image renderer/d3d8)
 if(WIN32)
-  list(APPEND DUSKRUN_PUBLIC_HEADERS renderer/windows/direct3d8_device_windows.h
-                                     renderer/windows/host_window_windows.h)
+  list(APPEND duskrun_public_folders renderer/windows)
 else()
-  list(APPEND DUSKRUN_PUBLIC_HEADERS renderer/native/machine_profile.h renderer/native/direct3d8_profile.h)
+  list(APPEND duskrun_public_folders renderer/native)
 endif()
+set(DUSKRUN_PUBLIC_HEADERS "")
+foreach(folder IN LISTS duskrun_public_folders)
+  file(GLOB headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  list(APPEND DUSKRUN_PUBLIC_HEADERS ${headers})
+endforeach()

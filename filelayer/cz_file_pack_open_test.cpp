@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "filelayer/cz_file.h"
-#include "filelayer/image_allocation_tracker.h"
 #include "filelayer/pack_mount.h"
-#include "filelayer/test_support.h"
+#include "filelayer/testing/image_allocation_tracker.h"
+#include "filelayer/testing/test_support.h"
 #include "packformat/checksums.h"
 
 namespace filelayer {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "filelayer/file_settings.h"
-#include "filelayer/image_allocation_tracker.h"
-#include "filelayer/test_support.h"
+#include "filelayer/testing/image_allocation_tracker.h"
+#include "filelayer/testing/test_support.h"
 
 namespace filelayer {
 namespace {

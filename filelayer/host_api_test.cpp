@@ -7,7 +7,7 @@
 #include "filelayer/cz_file.h"
 #include "filelayer/pack_browse.h"
 #include "filelayer/pack_mount.h"
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 #include "filelayer/utf8_names.h"
 #include "packformat/checksums.h"
 

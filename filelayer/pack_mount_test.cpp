@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "filelayer/cz_file.h"
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 #include "packformat/checksums.h"
 
 namespace filelayer {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "filelayer/pack_mount.h"
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 
 namespace filelayer {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "filelayer/cz_file.h"
 #include "filelayer/pack_mount.h"
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 
 namespace filelayer {
 namespace {

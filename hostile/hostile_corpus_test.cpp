@@ -28,11 +28,11 @@
 
 #include "packformat/checksums.h"
 #include "packformat/pack_format.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "packformat/checksums.h"
-#include "packformat/extract_path.h"
-#include "packformat/name_recovery.h"
 #include "packformat/pack_format.h"
+#include "packtools/extract_path.h"
+#include "packtools/name_recovery.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "packformat/pack_listing.h"
-#include "packformat/pack_verify.h"
+#include "packtools/pack_listing.h"
+#include "packtools/pack_verify.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace packformat;

@@ -137,17 +137,17 @@ bool ExpandPackImage(const ToolContext& context, std::span<const uint8_t> pack, 
 }
 
 int ExpandPackFile(const ToolContext& context, const char* packPath, const char* dataDirectory) {
-  const MappedFile mapped = context.platform.MapReadOnly(packPath);
-  if (mapped.status == MapStatus::kCannotOpen) {
+  MappedFile mapped;
+  const MapStatus status = context.platform.MapReadOnly(packPath, mapped);
+  if (status == MapStatus::kCannotOpen) {
     context.out.Printf(kCannotOpenPack, packPath);
     return -1;
   }
-  if (mapped.status == MapStatus::kCannotMap || mapped.length > SIZE_MAX) {
+  if (status == MapStatus::kCannotMap) {
     context.out.Printf(kCannotMapPack, packPath);
     return -1;
   }
-  const std::span<const uint8_t> pack(mapped.bytes, static_cast<size_t>(mapped.length));
-  return ExpandPackImage(context, pack, packPath, dataDirectory) ? 0 : -1;
+  return ExpandPackImage(context, mapped.bytes(), packPath, dataDirectory) ? 0 : -1;
 }
 
 }  // namespace pakmill

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "packtools/pack_writer.h"
 #include "pakmill/file_streams_memory.h"
 #include "pakmill/platform_fake.h"
+#include "testsupport/test_bytes.h"
 
 namespace pakmill {
 namespace {

@@ -9,11 +9,11 @@
 #include <random>
 
 #include "packformat/checksums.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "pakmill/file_streams_memory.h"
 #include "pakmill/platform_fake.h"
+#include "testsupport/test_bytes.h"
 
 namespace pakmill {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 
 namespace {
 

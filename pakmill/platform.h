@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+
+#include "packtools/mapped_file.h"
 
 namespace pakmill {
 
@@ -22,15 +23,8 @@ struct PathStyle {
 inline constexpr PathStyle kWindowsPathStyle{'\\', true};
 inline constexpr PathStyle kPosixPathStyle{'/', false};
 
-enum class MapStatus { kMapped, kCannotOpen, kCannotMap };
-
-// A whole file mapped read-only. It is never unmapped: it lasts until the
-// process ends.
-struct MappedFile {
-  MapStatus status = MapStatus::kCannotOpen;
-  const uint8_t* bytes = nullptr;  // the file's bytes; null unless kMapped
-  uint64_t length = 0;             // the file's length; 0 unless kMapped
-};
+using packformat::MappedFile;
+using packformat::MapStatus;
 
 class Platform {
  public:
@@ -54,10 +48,11 @@ class Platform {
   // Makes path the working directory. False on failure; the old one stays.
   virtual bool SetWorkingDirectory(const char* path) = 0;
 
-  // Opens path for reading, sharing it with other readers, and maps it
-  // read-only whole. kCannotOpen when it cannot be opened (a directory
-  // included), kCannotMap when it opens but cannot be mapped (an empty file).
-  virtual MappedFile MapReadOnly(const char* path) = 0;
+  // Opens path for reading, sharing it only with other readers while mapped
+  // stays mapped, and maps it read-only whole into mapped. kCannotOpen when it
+  // cannot be opened (a directory included), kCannotMap when it opens but
+  // cannot be mapped (an empty file).
+  virtual MapStatus MapReadOnly(const char* path, MappedFile& mapped) = 0;
 
   // Waits for one key press on the console without echoing it. Returns at once
   // when there is no console to read from, so that a run never hangs.

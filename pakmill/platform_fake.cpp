@@ -47,11 +47,13 @@ bool FakePlatform::SetWorkingDirectory(const char* path) {
   return true;
 }
 
-MappedFile FakePlatform::MapReadOnly(const char* path) {
+MapStatus FakePlatform::MapReadOnly(const char* path, MappedFile& mapped) {
   const auto found = mappable.find(path);
-  if (found != mappable.end()) return {MapStatus::kMapped, found->second.data(), found->second.size()};
-  if (unmappable.count(path) != 0) return {MapStatus::kCannotMap, nullptr, 0};
-  return {};
+  if (found != mappable.end()) {
+    mapped = MappedFile::Borrowing(found->second);
+    return MapStatus::kMapped;
+  }
+  return unmappable.count(path) != 0 ? MapStatus::kCannotMap : MapStatus::kCannotOpen;
 }
 
 }  // namespace pakmill

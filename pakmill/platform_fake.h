@@ -23,8 +23,9 @@ class FakePlatform : public Platform {
   bool GetWorkingDirectory(char* out, size_t capacity) override;
   // Succeeds for the root and for paths in directories.
   bool SetWorkingDirectory(const char* path) override;
-  // Answers from mappable; other paths in unmappable map as kCannotMap.
-  MappedFile MapReadOnly(const char* path) override;
+  // Hands out the bytes of mappable; other paths in unmappable map as
+  // kCannotMap, the rest as kCannotOpen.
+  MapStatus MapReadOnly(const char* path, MappedFile& mapped) override;
   void WaitForKey() override { log.push_back("wait"); }
 
   PathStyle style = kPosixPathStyle;

@@ -1,8 +1,7 @@
-// The platform calls on POSIX systems: open and mmap for the pack, mkdir,
+// The platform calls on POSIX systems: the pack's mapping, mkdir,
 // getcwd and chdir, and a one-key read from the controlling terminal.
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,27 +32,8 @@ class PosixPlatform final : public Platform {
 
   bool SetWorkingDirectory(const char* path) override { return chdir(path) == 0; }
 
-  MappedFile MapReadOnly(const char* path) override {
-    MappedFile mapped;
-    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return mapped;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-      close(fd);
-      return mapped;
-    }
-    mapped.status = MapStatus::kCannotMap;
-    const uint64_t length = static_cast<uint64_t>(status.st_size);
-    if (length > 0 && length <= SIZE_MAX) {
-      void* view = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (view != MAP_FAILED) {
-        mapped = {MapStatus::kMapped, static_cast<const uint8_t*>(view), length};
-      }
-    }
-    // The mapping keeps the file's pages; it is never unmapped.
-    close(fd);
-    return mapped;
+  MapStatus MapReadOnly(const char* path, MappedFile& mapped) override {
+    return mapped.Map(path, packformat::MapSharing::kReaders);
   }
 
   void WaitForKey() override {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "packformat/test_bytes.h"
 #include "pakmill/system_platform.h"
+#include "testsupport/test_bytes.h"
 
 namespace pakmill {
 namespace {
@@ -27,8 +27,8 @@ class PlatformTest : public testing::Test {
   }
   void TearDown() override {
     platform_.SetWorkingDirectory(saved_);
-    // Windows keeps a mapped file until the process ends (mappings are never
-    // undone), so it may stay behind; the next run's SetUp removes it.
+    // Windows keeps a file that is still mapped; the next run's SetUp removes
+    // what stays behind.
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -70,13 +70,15 @@ TEST_F(PlatformTest, MapsWholeFilesReadOnly) {
   { std::ofstream(Path("empty"), std::ios::binary); }
   fs::create_directory(Path("folder"));
 
-  const MappedFile mapped = platform_.MapReadOnly(Path("pack").c_str());
-  ASSERT_EQ(mapped.status, MapStatus::kMapped);
-  ASSERT_EQ(mapped.length, 10u);
-  EXPECT_EQ(std::memcmp(mapped.bytes, "pack bytes", 10), 0);
-  EXPECT_EQ(platform_.MapReadOnly(Path("empty").c_str()).status, MapStatus::kCannotMap);
-  EXPECT_EQ(platform_.MapReadOnly(Path("missing").c_str()).status, MapStatus::kCannotOpen);
-  EXPECT_EQ(platform_.MapReadOnly(Path("folder").c_str()).status, MapStatus::kCannotOpen);
+  MappedFile mapped;
+  ASSERT_EQ(platform_.MapReadOnly(Path("pack").c_str(), mapped), MapStatus::kMapped);
+  ASSERT_EQ(mapped.bytes().size(), 10u);
+  EXPECT_EQ(std::memcmp(mapped.bytes().data(), "pack bytes", 10), 0);
+  MappedFile refused;
+  EXPECT_EQ(platform_.MapReadOnly(Path("empty").c_str(), refused), MapStatus::kCannotMap);
+  EXPECT_EQ(platform_.MapReadOnly(Path("missing").c_str(), refused), MapStatus::kCannotOpen);
+  EXPECT_EQ(platform_.MapReadOnly(Path("folder").c_str(), refused), MapStatus::kCannotOpen);
+  EXPECT_TRUE(refused.bytes().empty());
   // Other readers may open the pack while it is mapped.
   std::ifstream reader(Path("pack"), std::ios::binary);
   EXPECT_TRUE(reader.good());

@@ -1,5 +1,5 @@
 // The platform calls on Windows: _fullpath, _mkdir, _getcwd and _chdir,
-// CreateFileA with a read-only file mapping for the pack, and _getch.
+// the pack's read-only mapping (through its ANSI path), and _getch.
 #include <conio.h>
 #include <direct.h>
 #include <stdlib.h>
@@ -28,26 +28,10 @@ class Win32Platform final : public Platform {
 
   bool SetWorkingDirectory(const char* path) override { return _chdir(path) == 0; }
 
-  MappedFile MapReadOnly(const char* path) override {
-    MappedFile mapped;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return mapped;
-    mapped.status = MapStatus::kCannotMap;
-    LARGE_INTEGER size{};
-    // An empty file cannot be mapped: CreateFileMappingA refuses it.
-    HANDLE mapping = GetFileSizeEx(file, &size)
-                         ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
-                         : nullptr;
-    const void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
-    if (view == nullptr) {
-      if (mapping != nullptr) CloseHandle(mapping);
-      CloseHandle(file);
-      return mapped;
-    }
-    // File, mapping and view stay open until the process ends, so that the
-    // pack stays shared for reading only while expand works on it.
-    return {MapStatus::kMapped, static_cast<const uint8_t*>(view), static_cast<uint64_t>(size.QuadPart)};
+  MapStatus MapReadOnly(const char* path, MappedFile& mapped) override {
+    // The file stays open while mapped, so that the pack stays shared for
+    // reading only while expand works on it.
+    return mapped.Map(path, packformat::MapSharing::kReaders);
   }
 
   void WaitForKey() override {

@@ -32,7 +32,7 @@ status=0
 # Our own folders only: the build also compiles GoogleTest from its sources.
 # Benchmarks are left to cppcheck: the analyzer takes Google Benchmark's
 # `for (auto _ : state)` loop for a dead store.
-folders='/(base|packformat|pakmill|filelayer|renderer|launcher|tools|hostile|samples)/'
+folders='/(base|packformat|packtools|pakmill|filelayer|renderer|launcher|tools|hostile|samples)/'
 if wants clang-tidy; then
   echo "analyze: clang-tidy"
   if ! scripts/tidy_cached.py -p build/native -j "$jobs" --root "$here" --include "^$here$folders" \
@@ -76,7 +76,7 @@ if wants cppcheck; then
   cppcheck_dir=$cache/cppcheck/$(printf '%s' "$here" | sha256sum | cut -c1-16)
   mkdir -p "$cppcheck_dir"
   filters=()
-  for folder in base packformat pakmill filelayer renderer launcher tools hostile samples bench; do
+  for folder in base packformat packtools pakmill filelayer renderer launcher tools hostile samples bench; do
     [[ -d $folder ]] && filters+=("--file-filter=$folder/*")
   done
   if ! cppcheck --project=build/native/compile_commands.json --cppcheck-build-dir="$cppcheck_dir" \

@@ -5,7 +5,12 @@
 #   - between the top-level folders every source counts, tests too;
 #   - between the parts of the renderer and of the launcher (the folder and its
 #     subfolders) the product sources count: tests, fuzzers and testing/ may use
-#     any part.
+#     any part;
+#   - fuzz targets drive libraries from outside wherever they sit: they count
+#     for no folder.
+# Also checks that the engine (the folders whose libraries hosts link) never
+# stands on the tools' code in packtools/: only its tests and test helpers may
+# build packs with it.
 # Names the loop and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,9 +32,18 @@ check() {
   fi
 }
 
+fuzz_target='(^|/)fuzz_[^/]*\.cpp$|_fuzz\.cpp$'
+test_source='_test\.cpp$|/testing/'
+
 status=0
-check "top-level folders" "$(awk '{ split($1, a, "/"); split($2, b, "/"); print a[1], b[1] }' <<<"$includes")" ||
+check "top-level folders" "$(awk -v fuzz="$fuzz_target" '$1 !~ fuzz {
+    split($1, a, "/"); split($2, b, "/"); print a[1], b[1] }' <<<"$includes")" || status=1
+engine_on_tools=$(awk -v fuzz="$fuzz_target" -v test="$test_source" '$1 ~ /^(base|packformat|filelayer|renderer)\// &&
+    $2 ~ /^packtools(\/|$)/ && $1 !~ fuzz && $1 !~ test { print $1 }' <<<"$includes" | sort -u)
+if [[ -n $engine_on_tools ]]; then
+  echo "check-folder-includes: the engine includes the tools' code in packtools/:" $engine_on_tools
   status=1
+fi
 for subsystem in renderer launcher; do
   check "$subsystem parts" "$(awk -v top="$subsystem" '$1 ~ "^" top "/" && $2 ~ "^" top "(/|$)" &&
       $1 !~ /(_test|_fuzz)\.cpp$/ && $1 !~ "^" top "/testing/" {

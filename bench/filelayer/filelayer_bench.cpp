@@ -15,7 +15,7 @@
 #include "filelayer/cz_file.h"
 #include "filelayer/pack_mount.h"
 #include "filelayer/pack_registry.h"
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 #include "packformat/checksums.h"
 #include "packformat/pack_format.h"
 #include "packformat/pack_index.h"

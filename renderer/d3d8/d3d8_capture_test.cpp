@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 #include "renderer/testing/device_harness.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 
 namespace engine {
 namespace {

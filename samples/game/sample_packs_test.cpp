@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "filelayer/pack_mount.h"
-#include "filelayer/test_support.h"
+#include "filelayer/testing/test_support.h"
 
 namespace samplegame {
 namespace {

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "packformat/name_encoding.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/content/tree_files.h"

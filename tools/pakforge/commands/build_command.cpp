@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "packformat/pack_writer.h"
 #include "packformat/stream_position.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/content/tree_filter.h"

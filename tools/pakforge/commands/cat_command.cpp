@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
+#include "packtools/pack_verify.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/content/entry_contents.h"
 #include "tools/pakforge/content/pack_input.h"
@@ -21,7 +22,6 @@
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/safe_write/replace_file.h"
-#include "packformat/pack_verify.h"
 
 namespace pakforge {
 

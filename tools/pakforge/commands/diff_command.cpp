@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "packformat/extract_path.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
+#include "packtools/extract_path.h"
+#include "packtools/pack_listing.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/content/pack_diff.h"
 #include "tools/pakforge/content/pack_input.h"

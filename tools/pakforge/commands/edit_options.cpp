@@ -1,7 +1,7 @@
 #include "tools/pakforge/commands/edit_options.h"
 
 #include "packformat/name_encoding.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 

@@ -3,7 +3,7 @@
 // Every path is decided and checked, and every LZO1X stream decoded, before
 // the first byte is written: a name that would leave <dir>, name a device,
 // pass through a link (a symbolic link, junction or mount point, as
-// packformat/path_kind.h tells them) or overwrite a file without --force, and
+// packtools/path_kind.h tells them) or overwrite a file without --force, and
 // a stream that does not decode, stop the run with nothing written.
 #include "tools/pakforge/commands/extract_command.h"
 
@@ -17,16 +17,17 @@
 #include <vector>
 
 #include "packformat/checksums.h"
-#include "packformat/content_kind.h"
-#include "packformat/extract_path.h"
 #include "packformat/lzo_codec.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/content_kind.h"
+#include "packtools/extract_path.h"
+#include "packtools/pack_listing.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/content/entry_contents.h"
+#include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/names/known_names.h"
 #include "tools/pakforge/output/amount_text.h"
 #include "tools/pakforge/output/messages.h"
@@ -34,7 +35,6 @@
 #include "tools/pakforge/output/verbosity.h"
 #include "tools/pakforge/safe_write/output_check.h"
 #include "tools/pakforge/safe_write/replace_file.h"
-#include "tools/pakforge/content/pack_input.h"
 
 namespace pakforge {
 namespace {

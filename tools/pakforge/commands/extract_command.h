@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 #include "tools/pakforge/names/entry_pattern.h"
 
 namespace pakforge {

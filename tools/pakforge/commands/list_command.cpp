@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_listing.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/content/report_damage.h"
 #include "tools/pakforge/names/entry_pattern.h"
 #include "tools/pakforge/names/known_names.h"
@@ -25,7 +26,6 @@
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/output/verbosity.h"
-#include "tools/pakforge/content/pack_input.h"
 
 namespace pakforge {
 namespace fs = std::filesystem;

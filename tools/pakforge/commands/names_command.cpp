@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "packformat/name_recovery.h"
-#include "packformat/names_file.h"
-#include "packformat/pack_writer.h"
+#include "packtools/name_recovery.h"
+#include "packtools/names_file.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/content/report_damage.h"
 #include "tools/pakforge/names/names_source.h"
 #include "tools/pakforge/names/pack_names.h"
@@ -18,7 +19,6 @@
 #include "tools/pakforge/output/verbosity.h"
 #include "tools/pakforge/safe_write/output_check.h"
 #include "tools/pakforge/safe_write/replace_file.h"
-#include "tools/pakforge/content/pack_input.h"
 
 namespace pakforge {
 namespace {

@@ -9,10 +9,10 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
+#include "packtools/mapped_file.h"
+#include "packtools/pack_listing.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/names/entry_pattern.h"

@@ -14,10 +14,10 @@
 #include <system_error>
 
 #include "packformat/checksums.h"
-#include "packformat/mapped_file.h"
 #include "packformat/name_encoding.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_writer.h"
+#include "packtools/mapped_file.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/content/tree_file_compare.h"

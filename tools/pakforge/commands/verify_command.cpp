@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "packformat/content_kind.h"
-#include "packformat/mapped_file.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/content_kind.h"
+#include "packtools/mapped_file.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
 #include "tools/pakforge/output/json_text.h"
 #include "tools/pakforge/output/messages.h"

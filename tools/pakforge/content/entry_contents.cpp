@@ -2,7 +2,7 @@
 
 #include "packformat/checksums.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
+#include "packtools/pack_verify.h"
 
 namespace pakforge {
 

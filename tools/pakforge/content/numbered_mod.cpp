@@ -7,9 +7,9 @@
 
 #include "packformat/checksums.h"
 #include "packformat/name_encoding.h"
-#include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_listing.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/content/tree_file_compare.h"
 #include "tools/pakforge/content/tree_filter.h"
 #include "tools/pakforge/names/tree_entry.h"

@@ -1,7 +1,7 @@
 #include "tools/pakforge/content/pack_input.h"
 
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
+#include "packtools/pack_verify.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "packformat/mapped_file.h"
 #include "packformat/pack_format.h"
 #include "packformat/pack_problem.h"
+#include "packtools/mapped_file.h"
 
 namespace pakforge {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "packformat/pack_verify.h"
+#include "packtools/pack_verify.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 

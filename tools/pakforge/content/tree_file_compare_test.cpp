@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "packtools/pack_writer.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "packformat/pack_writer.h"
-#include "packformat/path_kind.h"
+#include "packtools/pack_writer.h"
+#include "packtools/path_kind.h"
 #include "tools/pakforge/safe_write/replace_file.h"
 
 namespace pakforge {

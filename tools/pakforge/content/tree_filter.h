@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "packformat/pack_writer.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_spec.h"
 
 namespace pakforge {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace pakforge {
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
+#include "packtools/pack_listing.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 
 namespace pakforge {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "packformat/pack_listing.h"
+#include "packtools/pack_listing.h"
 #include "tools/pakforge/names/names_source.h"
 #include "tools/pakforge/names/pack_names.h"
 

@@ -3,7 +3,7 @@
 //
 // A name is given (a names file, a tree, a plain name on the command line,
 // each found down the pack's CRC chain), found (a string in the pack's files
-// that passed the chance test of packformat/name_recovery.h), derived (a
+// that passed the chance test of packtools/name_recovery.h), derived (a
 // pattern's or a sibling's name), or there is none. Patterns match given and
 // found names only: a derived name may label a file that extract writes, but
 // never chooses an entry; "#numbers" choose entries whatever their names.
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "packformat/mapped_file.h"
-#include "packformat/name_recovery.h"
 #include "packformat/pack_format.h"
+#include "packtools/mapped_file.h"
+#include "packtools/name_recovery.h"
 #include "tools/pakforge/names/entry_pattern.h"
 
 namespace pakforge {

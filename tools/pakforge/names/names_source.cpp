@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "packformat/name_encoding.h"
-#include "packformat/names_file.h"
-#include "packformat/pack_writer.h"
+#include "packtools/names_file.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 

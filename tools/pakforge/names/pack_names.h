@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "packformat/mapped_file.h"
-#include "packformat/name_recovery.h"
 #include "packformat/pack_format.h"
+#include "packtools/mapped_file.h"
+#include "packtools/name_recovery.h"
 
 namespace pakforge {
 

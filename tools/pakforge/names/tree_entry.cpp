@@ -1,8 +1,8 @@
 #include "tools/pakforge/names/tree_entry.h"
 
 #include "packformat/checksums.h"
-#include "packformat/extract_path.h"
 #include "packformat/pack_tree.h"
+#include "packtools/extract_path.h"
 
 namespace pakforge {
 

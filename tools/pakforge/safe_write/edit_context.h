@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 #include "tools/pakforge/safe_write/pack_stamp.h"
 #include "tools/pakforge/safe_write/replace_file.h"
 

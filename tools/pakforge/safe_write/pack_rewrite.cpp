@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <system_error>
 
-#include "packformat/mapped_file.h"
-#include "packformat/pack_listing.h"
 #include "packformat/pack_tree.h"
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
 #include "packformat/stream_position.h"
+#include "packtools/mapped_file.h"
+#include "packtools/pack_listing.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
 #include "tools/pakforge/content/entry_contents.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
@@ -84,7 +84,8 @@ int RewritePack(const EditContext& context, const std::filesystem::path& packPat
   packformat::EditPlan plan;
   std::vector<std::string> salvaged;
   std::vector<packformat::PackProblem> problems;
-  if (!packformat::PlanCompact(in.get(), length, plan, problems, error, options.force ? &salvaged : nullptr)) {
+  if (!packformat::PlanCompact(in.get(), length, plan, problems, error,
+                               options.force ? &salvaged : nullptr)) {
     if (problems.empty()) return Fail(PathToUtf8(packPath) + ": " + error);
     const bool salvageable = !packformat::LeavesNoTree(problems);
     const std::string damage = packformat::DescribeDamage(PathToUtf8(packPath), problems);

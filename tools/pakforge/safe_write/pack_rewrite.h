@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "packformat/pack_edit.h"
+#include "packtools/pack_edit.h"
 #include "tools/pakforge/safe_write/edit_context.h"
 
 namespace pakforge {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "packformat/pack_verify.h"
-#include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "packtools/pack_verify.h"
+#include "packtools/pack_writer.h"
+#include "testsupport/test_bytes.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/safe_write/edit_context.h"
 

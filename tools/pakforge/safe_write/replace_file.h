@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "packformat/path_kind.h"
+#include "packtools/path_kind.h"
 
 namespace pakforge {
 

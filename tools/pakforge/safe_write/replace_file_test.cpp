@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "packformat/path_kind_prepared.h"
-#include "packformat/test_bytes.h"
+#include "packtools/path_kind_prepared.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "packformat/test_bytes.h"
 #include "pakmill/process_runner.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 

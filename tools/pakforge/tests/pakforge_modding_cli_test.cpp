@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "packformat/checksums.h"
-#include "packformat/pack_writer.h"
-#include "packformat/path_kind_prepared.h"
-#include "packformat/test_bytes.h"
+#include "packtools/pack_writer.h"
+#include "packtools/path_kind_prepared.h"
 #include "pakmill/process_runner.h"
 #include "pakmill/test_files.h"
+#include "testsupport/test_bytes.h"
 #include "tools/pakforge/commands/extract_command.h"
 
 namespace {

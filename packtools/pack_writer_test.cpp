@@ -1,0 +1,160 @@
+#include "packtools/pack_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+#include "packformat/checksums.h"
+#include "packformat/lzo_codec.h"
+#include "packformat/pack_tree.h"
+#include "packtools/path_kind_prepared.h"
+#include "testsupport/test_bytes.h"
+
+namespace packformat {
+namespace {
+
+using packformat::test::Bytes;
+
+std::vector<PackEntry> DirectoryOf(const std::vector<uint8_t>& pack) {
+  std::vector<PackEntry> entries;
+  for (uint32_t i = 0; i < HeaderOf(pack).entryCount; ++i) entries.push_back(EntryAt(pack, i));
+  return entries;
+}
+
+// The contents a reader gets for path, decompressing where needed.
+std::vector<uint8_t> ReadBack(const std::vector<uint8_t>& pack, std::string_view path) {
+  const std::vector<PackEntry> entries = DirectoryOf(pack);
+  const uint32_t index = FindEntry(entries, path);
+  EXPECT_NE(index, kNoEntry) << path;
+  if (index == kNoEntry) return {};
+  const PackEntry& entry = entries[index];
+  EXPECT_EQ(Summ(pack.data() + entry.dataOffset, entry.storedSize), entry.dataSum);
+  if (!IsCompressed(entry))
+    return {pack.begin() + entry.dataOffset, pack.begin() + entry.dataOffset + entry.unpackedSize};
+  std::vector<uint8_t> out(entry.unpackedSize);
+  size_t written = 0;
+  EXPECT_TRUE(
+      Lzo1xDecompress(pack.data() + entry.dataOffset, entry.storedSize, out.data(), out.size(), &written));
+  EXPECT_EQ(written, out.size());
+  return out;
+}
+
+const std::vector<PackItem> kTree = {
+    {"Textures/Sky.tga", false, Bytes(std::string(3000, 'x'))},
+    {"readme.txt", false, Bytes("hello")},
+    {"empty.bin", false, {}},
+    {"maps/level1/map.dat", false, Bytes("map")},
+    {"music", true, {}},
+};
+
+TEST(PackWriterTest, BuildsAReadableTree) {
+  for (bool compress : {false, true}) {
+    std::vector<uint8_t> pack;
+    std::string error;
+    ASSERT_TRUE(BuildPack(kTree, {.compress = compress}, pack, error)) << error;
+    const std::vector<PackEntry> entries = DirectoryOf(pack);
+    EXPECT_EQ(HeaderOf(pack).directoryCrc, Crc32(pack.data() + kHeaderSize, entries.size() * kEntrySize));
+    EXPECT_TRUE(FindDirectoryProblems(entries, pack.size()).empty());
+    EXPECT_EQ(ReadBack(pack, "textures/sky.tga"), kTree[0].contents);
+    EXPECT_EQ(ReadBack(pack, "readme.txt"), kTree[1].contents);
+    EXPECT_EQ(ReadBack(pack, "empty.bin"), kTree[2].contents);
+    EXPECT_EQ(ReadBack(pack, "maps/level1/map.dat"), kTree[3].contents);
+    const uint32_t music = FindEntry(entries, "music");
+    ASSERT_NE(music, kNoEntry);
+    EXPECT_EQ(EntryKind(entries[music]), kKindDirectory);
+    EXPECT_EQ(entries[music].childCount, 0u);
+    // Only the repetitive file shrinks under LZO1X-1; small ones stay stored.
+    EXPECT_EQ(EntryKind(entries[FindEntry(entries, "textures/sky.tga")]),
+              compress ? kKindCompressed : kKindStored);
+    EXPECT_EQ(EntryKind(entries[FindEntry(entries, "readme.txt")]), kKindStored);
+  }
+}
+
+TEST(PackWriterTest, OutputDependsOnlyOnTheItems) {
+  std::vector<PackItem> reversed(kTree.rbegin(), kTree.rend());
+  std::vector<uint8_t> a, b;
+  std::string error;
+  ASSERT_TRUE(BuildPack(kTree, {.compress = true}, a, error));
+  ASSERT_TRUE(BuildPack(reversed, {.compress = true}, b, error));
+  EXPECT_EQ(a, b);
+}
+
+TEST(PackWriterTest, RefusesClashingOrBadNames) {
+  const std::vector<std::vector<PackItem>> bad = {
+      {{"a.txt", false, {}}, {"A.TXT", false, {}}},
+      {{"a", false, {}}, {"a/b", false, {}}},
+      {{"a//b", false, {}}},
+      {{"../b", false, {}}},
+      {{"", false, {}}},
+  };
+  for (const auto& items : bad) {
+    std::vector<uint8_t> pack;
+    std::string error;
+    EXPECT_FALSE(BuildPack(items, {}, pack, error)) << items[0].path;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+struct TreeRefusal {
+  const char* at;  // below the tree
+  PathKind kind;   // what the file system is made to say is there
+  const char* reason;
+};
+
+// A link in a tree leads outside it: build refuses it as the walk reaches it,
+// before reading below it. Junctions and mount points as Windows reports them
+// are prepared answers over a real tree.
+TEST(ReadTreeTest, RefusesLinksAndWhatIsNeitherFileNorFolder) {
+  namespace fs = std::filesystem;
+  const fs::path tree = test::TestFolder("read_tree_refusals");
+  fs::remove_all(tree);
+  fs::create_directories(tree / "maps");
+  std::ofstream(tree / "maps" / "map.dat") << "map";
+  std::ofstream(tree / "readme.txt") << "read me";
+  std::vector<TreeRefusal> cases = {
+      {"maps", PathKind::kLink,
+       "is a symbolic link or junction; packs hold only regular files and directories"},
+      {"maps/map.dat", PathKind::kLink,
+       "is a symbolic link or junction; packs hold only regular files and directories"},
+      {"readme.txt", PathKind::kOther, "is neither a regular file nor a directory"},
+      {"readme.txt", PathKind::kUnreadable, "cannot be examined"},
+  };
+  for (const TreeRefusal& c : cases) {
+    PreparedPathKinds kinds;
+    kinds.prepared[tree / c.at] = c.kind;
+    std::vector<PackItem> items;
+    std::string error;
+    EXPECT_FALSE(ReadTree(tree, items, error, kinds)) << c.at;
+    const std::u8string shown = (tree / fs::path(c.at).make_preferred()).u8string();
+    EXPECT_EQ(error, std::string(shown.begin(), shown.end()) + ": " + c.reason) << c.at;
+  }
+  std::vector<PackItem> items;
+  std::string error;
+  EXPECT_TRUE(ReadTree(tree, items, error, PreparedPathKinds())) << error;
+  EXPECT_EQ(items.size(), 3u);
+#ifndef _WIN32
+  fs::create_directory_symlink(tree / "maps", tree / "more-maps");
+  items.clear();
+  EXPECT_FALSE(ReadTree(tree, items, error));
+  EXPECT_NE(error.find("more-maps: is a symbolic link or junction"), std::string::npos) << error;
+#endif
+  fs::remove_all(tree);
+}
+
+TEST(LzoCodecTest, GarbageAndShortOutputFailWithoutOverrun) {
+  const std::vector<uint8_t> text = Bytes(std::string(500, 'a') + "tail");
+  const std::vector<uint8_t> stream = Lzo1x1Compress(text.data(), text.size());
+  ASSERT_FALSE(stream.empty());
+  std::vector<uint8_t> out(text.size() - 1);
+  size_t written = 0;
+  EXPECT_FALSE(Lzo1xDecompress(stream.data(), stream.size(), out.data(), out.size(), &written));
+  EXPECT_LE(written, out.size());
+  const std::vector<uint8_t> garbage = Bytes("\x11\xff\xff\xff garbage");
+  EXPECT_FALSE(Lzo1xDecompress(garbage.data(), garbage.size(), out.data(), out.size(), &written));
+  EXPECT_FALSE(Lzo1xDecompress(stream.data(), stream.size() - 3, out.data(), text.size() - 1, &written));
+}
+
+}  // namespace
+}  // namespace packformat
