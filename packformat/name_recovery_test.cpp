@@ -9,14 +9,14 @@
 
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace packformat {
 namespace {
 
 using Paths = std::vector<std::string>;
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 std::vector<uint8_t> Build(const std::vector<PackItem>& items, bool compress) {
   std::vector<uint8_t> pack;

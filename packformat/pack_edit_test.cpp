@@ -12,14 +12,13 @@
 #include "packformat/pack_tree.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
+#include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace packformat {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
 
 Bytes Repeated(std::string_view text, int times) {
   Bytes bytes;
@@ -27,7 +26,7 @@ Bytes Repeated(std::string_view text, int times) {
   return bytes;
 }
 
-using test::Noise;
+using testsupport::Noise;
 
 // root (0): maps/ (1), readme.txt (2), textures/ (3); maps: level1.map (4);
 // textures: floor.bmp (5), sky.tga (6). Compressed where LZO1X-1 shrinks.
@@ -35,7 +34,7 @@ Bytes BasePack() {
   Bytes pack;
   std::string error;
   EXPECT_TRUE(BuildPack({{"maps/level1.map", false, Noise(300)},
-                         {"readme.txt", false, Text("read me")},
+                         {"readme.txt", false, testsupport::Bytes("read me")},
                          {"textures/floor.bmp", false, Repeated("floor ", 200)},
                          {"textures/sky.tga", false, Repeated("sky ", 500)}},
                         {.compress = true}, pack, error))
@@ -44,12 +43,12 @@ Bytes BasePack() {
 }
 
 std::FILE* TempWith(const Bytes& bytes) {
-  std::FILE* file = test::TemporaryFileWith(bytes);
+  std::FILE* file = testsupport::TemporaryFileWith(bytes);
   if (file == nullptr) ADD_FAILURE() << "cannot write the temporary pack";
   return file;
 }
 
-using test::ReadWholeStream;
+using testsupport::ReadWholeStream;
 
 // Plans a compact of pack, applies edit to the plan, writes the new pack;
 // with staged, the plan keeps its new contents in a stage file.
@@ -118,7 +117,7 @@ TEST(CompactTest, DropsDeadSpaceKeepingEveryEntryAndItsStoredBytes) {
   const Bytes base = BasePack();
   Bytes grown = base;
   // Rounds of regrouping a stored file with the same contents.
-  for (int round = 0; round < 4; ++round) GroupLikePakmill(grown, 2, Text("read me"));
+  for (int round = 0; round < 4; ++round) GroupLikePakmill(grown, 2, testsupport::Bytes("read me"));
   ASSERT_GT(grown.size(), base.size());
   const Bytes compacted = EditOrFail(grown, [](EditPlan&, std::string&) { return true; });
   EXPECT_EQ(compacted, base);
@@ -242,7 +241,7 @@ TEST(EditTest, StagedContentsWriteTheSamePack) {
            PlanReplace(plan, "textures/sky.tga", Repeated("night ", 400), error) &&
            PlanAdd(plan, "maps/level2.map", Repeated("level two ", 300), true, error) &&
            PlanAdd(plan, "maps/empty.txt", {}, false, error) && PlanRemove(plan, "readme.txt", error) &&
-           PlanReplace(plan, "maps/level1.map", Text("short"), error);
+           PlanReplace(plan, "maps/level1.map", testsupport::Bytes("short"), error);
   };
   std::string error;
   const Bytes inMemory = Edit(BasePack(), edit, error);
@@ -315,7 +314,7 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
     const char* message;
   } cases[] = {
       // message nullptr: the stale CRC and one more problem
-      {Text("not a pack"), "header: the pack is 10 bytes, shorter than the header"},
+      {testsupport::Bytes("not a pack"), "header: the pack is 10 bytes, shorter than the header"},
       {Bytes(base.begin(), base.begin() + 40), "header: the directory needs 184 bytes, the pack has 40"},
       {pastEnd, "damaged: entry 00000006: data range passes the end of the pack"},
       {rootIsFile, "entry 00000000: not the root directory"},

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
 #include "pakmill/file_streams_memory.h"
 #include "pakmill/platform_fake.h"
+#include "testsupport/test_bytes.h"
 
 namespace pakmill {
 namespace {
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 // The root and two stored files at indices 1 and 2.
 std::vector<uint8_t> TwoFilePack() {

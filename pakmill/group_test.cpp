@@ -11,16 +11,16 @@
 #include "packformat/checksums.h"
 #include "packformat/pack_verify.h"
 #include "packformat/pack_writer.h"
-#include "packformat/test_bytes.h"
 #include "pakmill/file_streams_memory.h"
 #include "pakmill/platform_fake.h"
+#include "testsupport/test_bytes.h"
 
 namespace pakmill {
 namespace {
 
 using packformat::EntryAt;
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 constexpr char kPack[] = "/work/p.pak";
 constexpr char kFirst[] = "/work/out/00000001.dat";
