@@ -37,6 +37,7 @@ function(duskrun_unity_sources name sources out)
 endfunction()
 
 # duskrun_add_gtest(<name> SOURCES ... LIBS ... [TEST_PREFIX prefix.])
+# Every test executable links the shared test support (testsupport/).
 # Natively every test case becomes its own CTest entry; under wine one entry per
 # executable, because each wine start costs seconds.
 function(duskrun_add_gtest name)
@@ -49,6 +50,9 @@ function(duskrun_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(TARGET testsupport)  # a project without the folder (the cache check's) links none
+    target_link_libraries(${name} PRIVATE testsupport)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
   else()
@@ -58,7 +62,8 @@ endfunction()
 
 # duskrun_add_fuzzer(<name> SOURCES ... LIBS ...)
 # A libFuzzer target, built only in the fuzz preset (clang, ASan + UBSan).
-# Its seed corpus lives in fuzz/corpus/<name without the fuzz_ prefix>/.
+# Its source lives in fuzz/<library>/, its seed corpus in
+# fuzz/corpus/<name without the fuzz_ prefix>/.
 function(duskrun_add_fuzzer name)
   if(NOT DUSKRUN_FUZZ)
     return()

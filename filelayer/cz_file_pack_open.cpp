@@ -2,6 +2,7 @@
 // filling the object from it as a sub-file, a loaded copy or a decompressed
 // image.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,18 @@
 #include "packformat/pack_tree.h"
 
 namespace filelayer {
+namespace {
+
+// A log line to the host's callback, or to standard output when it set none.
+void LogLine(const std::string& line) {
+  if (fileLayerSettings.logCallback) {
+    fileLayerSettings.logCallback(line.c_str());
+  } else {
+    std::fputs(line.c_str(), stdout);
+  }
+}
+
+}  // namespace
 
 using packformat::PackEntry;
 
@@ -25,17 +38,7 @@ void CZFile::FindPackEntry(const OpenRequest& request) {
       entry = request.packEntry;
     }
   } else {
-    std::string name(request.path);
-    registry.Normalize(name);
-    std::vector<MountedPack*> packs;
-    registry.CollectPacks(name, packs);
-    for (MountedPack* candidate : packs) {
-      if (PackEntry* found = candidate->Lookup(name, true)) {
-        pack = candidate;
-        entry = found;
-        break;
-      }
-    }
+    entry = registry.FindFirstEntry(request.path, &pack);
   }
   // A directory is never opened from a pack.
   if (entry && packformat::IsDirectory(*entry)) {
@@ -153,7 +156,8 @@ int32_t CZFile::CheckStoredDataSum() {
 
 int32_t CZFile::DropPreloadSlotAndRetry(const OpenRequest& request) {
   if (pack->DropPreloadSlot(entry)) {
-    std::printf("CZFile::Open err 23 (bad preload cache) %s\n", request.path ? request.path : "");
+    LogLine(std::string("CZFile::Open err 23 (bad preload cache) ") + (request.path ? request.path : "") +
+            "\n");
   }
   pack = nullptr;
   entry = nullptr;

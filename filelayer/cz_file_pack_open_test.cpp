@@ -8,6 +8,7 @@
 #include "filelayer/testing/image_allocation_tracker.h"
 #include "filelayer/testing/test_support.h"
 #include "packformat/checksums.h"
+#include "testsupport/test_bytes.h"
 
 namespace filelayer {
 namespace {
@@ -24,9 +25,9 @@ constexpr uint32_t kReadmeIndex = 3;
 class PackOpenTest : public testing::Test {
  public:
   PackOpenTest()
-      : sky_(test::RandomBytes(3000, 1)),
-        floor_(test::RandomBytes(500, 2)),
-        readme_(test::TextLikeBytes(100000, 3)),
+      : sky_(testsupport::Noise(3000, 1)),
+        floor_(testsupport::Noise(500, 2)),
+        readme_(testsupport::TextLikeBytes(100000, 3)),
         mountRoot_(directory_.Path("game")) {
     fileLayerSettings.packRegistry = &registry_;
     pack_ = test::BuildTestPack({{"textures/sky.tga", false, sky_},
@@ -50,7 +51,7 @@ class PackOpenTest : public testing::Test {
   }
 
   test::SettingsGuard settings_;
-  test::TempDirectory directory_;
+  testsupport::TempDirectory directory_;
   PackRegistry registry_;  // after directory_: packs close before their files are removed
   std::vector<uint8_t> sky_, floor_, readme_, pack_;
   std::string mountRoot_;
@@ -209,6 +210,28 @@ TEST_F(PackOpenTest, DamagedPreloadSlotIsDroppedWithOneLine) {
   }
 }
 
+// A host that takes the File layer's log lines gets the line, and its
+// standard output stays clean.
+std::vector<std::string> loggedLines;
+void KeepLogLine(const char* line) { loggedLines.emplace_back(line); }
+
+TEST_F(PackOpenTest, DamagedPreloadSlotLineGoesToTheHostsLogCallback) {
+  ASSERT_EQ(MountSample(MountKind::kDiskFile, {"text/readme.txt"}), 1);
+  FirstPack().preloadSlots[0].data[7] ^= 0x40;
+  loggedLines.clear();
+  fileLayerSettings.logCallback = KeepLogLine;
+
+  std::vector<uint8_t> buffer(packformat::InPlaceCapacity(readme_.size()));
+  uint32_t capacity = static_cast<uint32_t>(buffer.size());
+  const std::string name = Name("text/readme.txt");
+  CZFile file;
+  testing::internal::CaptureStdout();
+  const int32_t result = file.Open(name.c_str(), kModeRead, 0, 0, buffer.data(), &capacity);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(loggedLines, std::vector<std::string>{"CZFile::Open err 23 (bad preload cache) " + name + "\n"});
+}
+
 // Damage done to the sample pack, and when.
 struct DamagedEntryCase {
   const char* label;
@@ -346,7 +369,7 @@ class PrecedenceTest : public PackOpenTest, public testing::WithParamInterface<P
 TEST_P(PrecedenceTest, EarlierPackWinsEvenWithADirectory) {
   const PrecedenceCase& c = GetParam();
   std::filesystem::create_directory(mountRoot_);
-  test::WriteFileBytes(Name("x"), {'d', 'i', 's', 'k'});
+  testsupport::WriteBytes(Name("x"), {'d', 'i', 's', 'k'});
   const std::vector<uint8_t> directoryPack = test::BuildTestPack({{"x", true, {}}}, false);
   const std::vector<uint8_t> filePack = test::BuildTestPack({{"x", false, {'p', 'a', 'c', 'k'}}}, false);
   for (const std::vector<uint8_t>* pack : c.directoryPackFirst ? std::vector{&directoryPack, &filePack}

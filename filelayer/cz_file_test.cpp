@@ -8,26 +8,25 @@
 #include "filelayer/file_settings.h"
 #include "filelayer/testing/image_allocation_tracker.h"
 #include "filelayer/testing/test_support.h"
+#include "testsupport/test_bytes.h"
 
 namespace filelayer {
 namespace {
 
 using test::LiveOwnedImages;
-using test::ReadFileBytes;
-using test::WriteFileBytes;
 
 const std::vector<uint8_t> kFiveBytes = {'a', 'b', 'c', 'd', 'e'};
 
 class CZFileTest : public testing::Test {
  protected:
   CZFileTest() {
-    WriteFileBytes(Path("five.bin"), kFiveBytes);
-    WriteFileBytes(Path("empty.bin"), {});
+    testsupport::WriteBytes(Path("five.bin"), kFiveBytes);
+    testsupport::WriteBytes(Path("empty.bin"), {});
   }
   std::string Path(std::string_view name) const { return directory_.Path(name); }
 
   test::SettingsGuard settings_;
-  test::TempDirectory directory_;
+  testsupport::TempDirectory directory_;
 };
 
 struct OpenFailureCase {
@@ -191,7 +190,7 @@ TEST_P(CZFileModeTest, PicksTheStreamModeOfTheTable) {
   EXPECT_EQ(file.size, c.sizeAfterOpen);
   ASSERT_EQ(file.Write("xy", 2), 1);
   ASSERT_EQ(file.Close(), 1);
-  const std::vector<uint8_t> contents = ReadFileBytes(path);
+  const std::vector<uint8_t> contents = testsupport::ReadBytes(path);
   EXPECT_EQ(std::string(contents.begin(), contents.end()), c.contentsAfterWrite);
 }
 
@@ -231,7 +230,7 @@ TEST_P(CZFileWriteBufferTest, CollectsWritesUntilTheBufferIsFull) {
     EXPECT_EQ(file.writeBufferFill, write.fill) << "after " << write.length;
   }
   ASSERT_EQ(file.Close(), 1);
-  EXPECT_EQ(ReadFileBytes(path), expected);
+  EXPECT_EQ(testsupport::ReadBytes(path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,8 +281,8 @@ class CZFileProgressTest : public CZFileTest, public testing::WithParamInterface
 
 TEST_P(CZFileProgressTest, ReadsInChunksWithOneCallEach) {
   const ProgressCase& c = GetParam();
-  const std::vector<uint8_t> contents = test::TextLikeBytes(c.fileSize, 7);
-  WriteFileBytes(Path("big.bin"), contents);
+  const std::vector<uint8_t> contents = testsupport::TextLikeBytes(c.fileSize, 7);
+  testsupport::WriteBytes(Path("big.bin"), contents);
   fileLayerSettings.progressCallback = RecordProgress;
   progressCalls.clear();
   CZFile file;

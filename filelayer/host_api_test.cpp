@@ -10,6 +10,7 @@
 #include "filelayer/testing/test_support.h"
 #include "filelayer/utf8_names.h"
 #include "packformat/checksums.h"
+#include "testsupport/test_bytes.h"
 
 namespace filelayer {
 namespace {
@@ -23,9 +24,9 @@ using test::MountKind;
 class HostApiTest : public testing::Test {
  public:
   HostApiTest()
-      : accented_(test::RandomBytes(40, 7)),
-        readme_(test::TextLikeBytes(20000, 8)),
-        note_(test::RandomBytes(300, 9)),
+      : accented_(testsupport::Noise(40, 7)),
+        readme_(testsupport::TextLikeBytes(20000, 8)),
+        note_(testsupport::Noise(300, 9)),
         mountRoot_(directory_.Path("game")) {
     fileLayerSettings.packRegistry = &registry_;
     pack_ = test::BuildTestPack({{"texte_\xE9t\xE9.txt", false, accented_},
@@ -39,7 +40,7 @@ class HostApiTest : public testing::Test {
   std::string Name(std::string_view inPack) const { return mountRoot_ + "/" + std::string(inPack); }
 
   test::SettingsGuard settings_;
-  test::TempDirectory directory_;
+  testsupport::TempDirectory directory_;
   PackRegistry registry_;
   std::vector<uint8_t> accented_, readme_, note_, pack_;
   std::string mountRoot_;
@@ -47,7 +48,7 @@ class HostApiTest : public testing::Test {
 
 TEST_F(HostApiTest, StatTellsFileFolderSizeAndSource) {
   ASSERT_EQ(Mount(MountKind::kDiskFile), 1);
-  test::WriteFileBytes(directory_.Path("disk.txt"), {'a', 'b', 'c'});
+  testsupport::WriteBytes(directory_.Path("disk.txt"), {'a', 'b', 'c'});
   struct Case {
     std::string name;
     int32_t found;

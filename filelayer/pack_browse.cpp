@@ -15,21 +15,6 @@ namespace {
 
 using packformat::PackEntry;
 
-// The first covering pack's entry for name (as CZFile::Open finds it), or null.
-const PackEntry* FindFirstEntry(PackRegistry& registry, const char* name, MountedPack** owner) {
-  std::string normalized(name);
-  registry.Normalize(normalized);
-  std::vector<MountedPack*> packs;
-  registry.CollectPacks(normalized, packs);
-  for (MountedPack* pack : packs) {
-    if (const PackEntry* entry = pack->Lookup(normalized, true)) {
-      *owner = pack;
-      return entry;
-    }
-  }
-  return nullptr;
-}
-
 bool StatOnDisk(const char* name, EntryStat& stat) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(name, error);
@@ -61,7 +46,7 @@ int32_t Stat(const char* name, EntryStat& stat) {
   const FileLayerSettings& settings = fileLayerSettings;
   const PackEntry* entry = nullptr;
   MountedPack* owner = nullptr;
-  if (settings.packRegistry) entry = FindFirstEntry(*settings.packRegistry, name, &owner);
+  if (settings.packRegistry) entry = settings.packRegistry->FindFirstEntry(name, &owner);
   if (entry && !packformat::IsDirectory(*entry)) {
     stat.kind = EntryKind::kFile;
     stat.size = entry->unpackedSize;
@@ -94,14 +79,13 @@ int32_t ListFolder(const char* name, std::vector<FolderChild>& children,
       if (!component.empty()) namesByCrc.emplace(packformat::NameCrc(component), component);
     }
   }
-  std::string normalized(name);
-  registry->Normalize(normalized);
+  const std::string normalized = registry->SearchName(name);
   std::vector<MountedPack*> packs;
-  registry->CollectPacks(normalized, packs);
+  registry->CollectPacksOfNormalized(normalized, packs);
   std::unordered_set<uint32_t> listed;
   bool found = false;
   for (MountedPack* pack : packs) {
-    const PackEntry* folder = pack->Lookup(normalized, true);
+    const PackEntry* folder = pack->LookupNormalized(normalized, true);
     if (!folder || !packformat::IsDirectory(*folder)) continue;
     found = true;
     // Mounting checked that every child range lies inside the directory.

@@ -107,7 +107,7 @@ TEST_P(MountRefusalTest, RefusesTheDamagedPack) {
   const auto& [c, kind] = GetParam();
   std::vector<uint8_t> pack = MountSamplePack();
   if (c.damage) c.damage(pack);
-  test::TempDirectory directory;
+  testsupport::TempDirectory directory;
   PackRegistry registry;
   EXPECT_EQ(test::MountTestPack(registry, directory, kind, pack, "data", c.preloadNames), 0);
   EXPECT_EQ(registry.mountError, c.expected);
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, MountRefusalTest,
                          });
 
 TEST(MountTest, UnreadablePackFileIsRefused) {
-  test::TempDirectory directory;
+  testsupport::TempDirectory directory;
   PackRegistry registry;
   EXPECT_EQ(MountPackFile(registry, directory.Path("missing.pak").c_str(), "data"), 0);
   EXPECT_EQ(registry.mountError, kMountCannotOpen);
@@ -138,8 +138,8 @@ TEST(MountTest, UnreadablePackFileIsRefused) {
 // spell) mounts as from its path, read on demand or loaded; no stream is refused.
 TEST(MountTest, PackStreamMountsAsItsFileDoes) {
   test::SettingsGuard guard;
-  test::TempDirectory directory;
-  test::WriteFileBytes(directory.Path("sample.pak"), MountSamplePack());
+  testsupport::TempDirectory directory;
+  testsupport::WriteBytes(directory.Path("sample.pak"), MountSamplePack());
   PackRegistry registry;
   fileLayerSettings.packRegistry = &registry;
   for (const int32_t loadToMemory : {0, 1}) {
@@ -191,13 +191,13 @@ TEST(MountTest, PreloadTableHoldsTheChosenEntries) {
 // 4 GiB is refused whole. Both files are sparse.
 TEST(MountTest, PackFilesAtTheFourGibibyteLimit) {
   test::SettingsGuard guard;
-  test::TempDirectory directory;
+  testsupport::TempDirectory directory;
   const std::string path = directory.Path("big.pak");
   constexpr uint64_t kLongest = 0xFFFFFFFFu;
   const std::vector<uint8_t> sky = {1, 2, 3, 4};
   std::vector<uint8_t> pack = MountSamplePack();
   ChangeEntry(2, [](PackEntry& entry) { entry.dataOffset = 0xFFFFFFFFu - 4; })(pack);
-  test::WriteFileBytes(path, pack);
+  testsupport::WriteBytes(path, pack);
   std::filesystem::resize_file(path, kLongest - sky.size());
   {
     std::ofstream tail(path, std::ios::binary | std::ios::app);

@@ -51,6 +51,10 @@ void PackRegistry::Normalize(std::string& name) const {
 bool PackRegistry::CollectPacks(std::string_view name, std::vector<MountedPack*>& list) {
   std::string normalized(name);
   Normalize(normalized);
+  return CollectPacksOfNormalized(normalized, list);
+}
+
+bool PackRegistry::CollectPacksOfNormalized(std::string_view normalized, std::vector<MountedPack*>& list) {
   bool found = false;
   mountedPacks.Rewind();
   while (MountedPack* pack = mountedPacks.Next()) {
@@ -62,14 +66,36 @@ bool PackRegistry::CollectPacks(std::string_view name, std::vector<MountedPack*>
 }
 
 bool PackRegistry::Exists(std::string_view name) {
-  std::vector<MountedPack*> packs;
-  if (!CollectPacks(name, packs)) return false;
   std::string normalized(name);
   Normalize(normalized);
+  std::vector<MountedPack*> packs;
+  if (!CollectPacksOfNormalized(normalized, packs)) return false;
+  // Lookup normalizes the normalized name once more.
+  Normalize(normalized);
   for (MountedPack* pack : packs) {
-    if (pack->Lookup(normalized, true)) return true;
+    if (pack->LookupNormalized(normalized, true)) return true;
   }
   return false;
+}
+
+std::string PackRegistry::SearchName(std::string_view name) const {
+  std::string normalized(name);
+  Normalize(normalized);
+  Normalize(normalized);
+  return normalized;
+}
+
+PackEntry* PackRegistry::FindFirstEntry(std::string_view name, MountedPack** owner) {
+  const std::string normalized = SearchName(name);
+  std::vector<MountedPack*> packs;
+  CollectPacksOfNormalized(normalized, packs);
+  for (MountedPack* pack : packs) {
+    if (PackEntry* entry = pack->LookupNormalized(normalized, true)) {
+      *owner = pack;
+      return entry;
+    }
+  }
+  return nullptr;
 }
 
 MountedPack* PackRegistry::FindPackOfEntry(const PackEntry* entry) {
@@ -81,9 +107,13 @@ MountedPack* PackRegistry::FindPackOfEntry(const PackEntry* entry) {
 }
 
 PackEntry* MountedPack::Lookup(std::string_view name, bool stripMountPath) {
-  if (!packFile.IsOpen()) return nullptr;
   std::string normalized(name);
   registry.Normalize(normalized);
+  return LookupNormalized(normalized, stripMountPath);
+}
+
+PackEntry* MountedPack::LookupNormalized(std::string_view normalized, bool stripMountPath) {
+  if (!packFile.IsOpen()) return nullptr;
   std::string_view path(normalized);
   if (stripMountPath) {
     if (!MountPathCovers(mountPath, path)) return nullptr;

@@ -42,6 +42,9 @@ class MountedPack {
   // normalized name must lie under mountPath, which is removed before the
   // walk. Null at once when packFile is not open.
   packformat::PackEntry* Lookup(std::string_view name, bool stripMountPath);
+  // Lookup for a name already in the form Lookup compares (PackRegistry::SearchName),
+  // so that a search through many packs normalizes its name once.
+  packformat::PackEntry* LookupNormalized(std::string_view normalized, bool stripMountPath);
 
   // The slot's stored bytes when entry is preloaded and its slot still names
   // it and holds all the bytes a reader takes; otherwise null.
@@ -87,6 +90,19 @@ class PackRegistry {
   // Appends every mounted pack whose mountPath covers name, in registry order.
   // Returns whether it found any.
   bool CollectPacks(std::string_view name, std::vector<MountedPack*>& list);
+  // CollectPacks for a name already in the form it compares (SearchName).
+  bool CollectPacksOfNormalized(std::string_view normalized, std::vector<MountedPack*>& list);
+
+  // The name that CZFile::Open's search compares for the name a caller gives:
+  // normalized, and normalized once more as CollectPacks and Lookup normalize
+  // what they are given. The second pass changes only a name that a ".." with
+  // nothing left to climb out of cut short.
+  std::string SearchName(std::string_view name) const;
+
+  // The entry CZFile::Open finds for name: Lookup (stripping the mount path)
+  // in each covering pack in order, the first hit, a directory too; with its
+  // pack in *owner. Null when no pack has it.
+  packformat::PackEntry* FindFirstEntry(std::string_view name, MountedPack** owner);
 
   // Whether some covering pack has an entry (a directory counts) for name.
   bool Exists(std::string_view name);

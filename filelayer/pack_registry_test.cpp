@@ -101,6 +101,33 @@ TEST_F(RegistryTest, CollectsEveryCoveringPackInOrder) {
   EXPECT_EQ(packs[1], registry_.mountedPacks.At(1));
 }
 
+// An open's search compares its name normalized twice, as CollectPacks and
+// Lookup each normalize what they are given: a ".." with nothing left to climb
+// out of leaves a relative rest, which the second pass puts under
+// currentDirectory.
+TEST_F(RegistryTest, FindFirstEntrySearchesTheNameNormalizedTwice) {
+  ASSERT_EQ(MountPackImage(registry_, SamplePack(), "/data"), 1);
+  ASSERT_EQ(SetCurrentDirectory(registry_, "/data"), 1);
+  MountedPack* const pack = registry_.mountedPacks.At(0);
+  const packformat::PackEntry* const sky = pack->Lookup("/data/sky.tga", true);
+  const packformat::PackEntry* const level = pack->Lookup("/data/maps/level1.map", true);
+  ASSERT_NE(sky, nullptr);
+  ASSERT_NE(level, nullptr);
+  struct Case {
+    const char* name;
+    const char* searched;
+    const packformat::PackEntry* found;
+  };
+  for (const Case& c :
+       {Case{"Maps\\Level1.map", "/data/maps/level1.map", level}, Case{"../sky.tga", "/data/sky.tga", sky},
+        Case{"../x/../Sky.tga", "/data/sky.tga", sky}, Case{"/other/sky.tga", "/other/sky.tga", nullptr}}) {
+    EXPECT_EQ(registry_.SearchName(c.name), c.searched) << c.name;
+    MountedPack* owner = nullptr;
+    EXPECT_EQ(registry_.FindFirstEntry(c.name, &owner), c.found) << c.name;
+    EXPECT_EQ(owner, c.found ? pack : nullptr) << c.name;
+  }
+}
+
 TEST_F(RegistryTest, FindPackOfEntryAcceptsOnlyEntriesPastTheRoot) {
   ASSERT_EQ(MountPackImage(registry_, SamplePack(), "a"), 1);
   ASSERT_EQ(MountPackImage(registry_, SamplePack(), "b"), 1);

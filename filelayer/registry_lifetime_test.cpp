@@ -6,6 +6,7 @@
 #include "filelayer/cz_file.h"
 #include "filelayer/pack_mount.h"
 #include "filelayer/testing/test_support.h"
+#include "testsupport/test_bytes.h"
 
 namespace filelayer {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // end in codes (these cases also run under ASan and valgrind).
 class RegistryLifetimeTest : public testing::Test {
  public:
-  RegistryLifetimeTest() : pack_(test::BuildTestPack({{"a.bin", false, test::RandomBytes(64, 4)}}, false)) {}
+  RegistryLifetimeTest() : pack_(test::BuildTestPack({{"a.bin", false, testsupport::Noise(64, 4)}}, false)) {}
   test::SettingsGuard settings_;
   std::vector<uint8_t> pack_;
 };

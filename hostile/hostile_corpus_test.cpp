@@ -30,9 +30,9 @@
 #include "packformat/pack_format.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "pakmill/process_runner.h"
-#include "pakmill/test_files.h"
+#include "testsupport/process_runner.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace {
 
@@ -40,11 +40,11 @@ namespace fs = std::filesystem;
 using packformat::EntryAt;
 using packformat::PackEntry;
 using packformat::SetEntryAt;
-using pakmill::HostPath;
-using pakmill::kExitStatusMinusOne;
-using pakmill::ProcessResult;
-using pakmill::ReadBytes;
-using pakmill::WriteBytes;
+using testsupport::HostPath;
+using testsupport::kExitStatusMinusOne;
+using testsupport::ProcessResult;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 constexpr int kTimeoutSeconds = 60;
 
@@ -409,7 +409,7 @@ class HostileCorpusTest : public testing::TestWithParam<HostileCase> {
     for (char& c : name) {
       if (c == '^') c = '-';
     }
-    root_ = packformat::test::TestFolder(name).make_preferred();
+    root_ = testsupport::TestFolder(name).make_preferred();
     fs::remove_all(root_);
     fs::create_directories(root_);
     packPath_ = Path("hostile.pak");
@@ -441,7 +441,8 @@ class HostileCorpusTest : public testing::TestWithParam<HostileCase> {
   static std::string Separator() { return std::string(1, fs::path::preferred_separator); }
 
   ProcessResult Run(const char* program, const std::vector<std::string>& arguments) const {
-    ProcessResult result = pakmill::RunProcess(Program(program), arguments, root_.string(), kTimeoutSeconds);
+    ProcessResult result =
+        testsupport::RunProcess(Program(program), arguments, root_.string(), kTimeoutSeconds);
     EXPECT_TRUE(result.finished) << program << " did not finish; output so far:\n" << result.output;
     return result;
   }
@@ -683,7 +684,7 @@ std::string CaseName(const testing::TestParamInfo<HostileCase>& info) {
 // knows the name: a directory in the pack that is a file on disk is read from
 // the disk.
 TEST(PackcatSourceTest, NamesWhereTheBytesCameFrom) {
-  const fs::path root = packformat::test::TestFolder("hostile-packcat-source").make_preferred();
+  const fs::path root = testsupport::TestFolder("hostile-packcat-source").make_preferred();
   fs::remove_all(root);
   fs::create_directories(root / "data");
   WriteBytes(root / "source.pak", BasePack());
@@ -695,7 +696,7 @@ TEST(PackcatSourceTest, NamesWhereTheBytesCameFrom) {
                                           "data/textures/sky.bmp"};
     if (inMemory) arguments.insert(arguments.begin(), "--memory");
     const ProcessResult result =
-        pakmill::RunProcess(Program(PACKCAT_BINARY), arguments, root.string(), kTimeoutSeconds);
+        testsupport::RunProcess(Program(PACKCAT_BINARY), arguments, root.string(), kTimeoutSeconds);
     char diskLine[96];
     std::snprintf(diskLine, sizeof diskLine, "data/textures: 7 bytes from the disk, SUMM=%08X",
                   packformat::Summ(onDisk.data(), onDisk.size()));

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "packtools/pack_writer.h"
-#include "pakmill/process_runner.h"
-#include "pakmill/test_files.h"
+#include "testsupport/process_runner.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ const std::vector<NamesFileCase>& NamesFileCases() {
 class HostileNamesFileTest : public testing::TestWithParam<NamesFileCase> {
  protected:
   void SetUp() override {
-    root_ = packformat::test::TestFolder(std::string("hostile-names-") + GetParam().name).make_preferred();
+    root_ = testsupport::TestFolder(std::string("hostile-names-") + GetParam().name).make_preferred();
     fs::remove_all(root_);
     fs::create_directories(root_);
     std::vector<uint8_t> pack;
@@ -82,15 +82,15 @@ class HostileNamesFileTest : public testing::TestWithParam<NamesFileCase> {
     ASSERT_TRUE(
         packformat::BuildPack({{kFirst1252, false, {'a'}}, {kSecond1252, false, {'b'}}}, {}, pack, error))
         << error;
-    pakmill::WriteBytes(root_ / "accents.pak", pack);
-    pakmill::WriteBytes(root_ / "accents.names",
-                        std::vector<uint8_t>(GetParam().bytes.begin(), GetParam().bytes.end()));
+    testsupport::WriteBytes(root_ / "accents.pak", pack);
+    testsupport::WriteBytes(root_ / "accents.names",
+                            std::vector<uint8_t>(GetParam().bytes.begin(), GetParam().bytes.end()));
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  pakmill::ProcessResult Run(const std::vector<std::string>& arguments) const {
-    pakmill::ProcessResult result =
-        pakmill::RunProcess(pakmill::HostPath(PAKFORGE_BINARY), arguments, root_.string(), 60);
+  testsupport::ProcessResult Run(const std::vector<std::string>& arguments) const {
+    testsupport::ProcessResult result =
+        testsupport::RunProcess(testsupport::HostPath(PAKFORGE_BINARY), arguments, root_.string(), 60);
     EXPECT_TRUE(result.finished) << result.output;
     return result;
   }
@@ -101,8 +101,8 @@ class HostileNamesFileTest : public testing::TestWithParam<NamesFileCase> {
 
 TEST_P(HostileNamesFileTest, ListAndExtractReadOrRefuseTheWholeFile) {
   const NamesFileCase& test = GetParam();
-  const pakmill::ProcessResult listed = Run({"list", Path("accents.pak"), Path("accents.names")});
-  const pakmill::ProcessResult extracted =
+  const testsupport::ProcessResult listed = Run({"list", Path("accents.pak"), Path("accents.names")});
+  const testsupport::ProcessResult extracted =
       Run({"extract", Path("accents.pak"), Path("out"), "--names", Path("accents.names")});
   if (test.refusal == nullptr) {
     EXPECT_EQ(listed.exitStatus, 0u) << listed.output;
@@ -110,11 +110,11 @@ TEST_P(HostileNamesFileTest, ListAndExtractReadOrRefuseTheWholeFile) {
     EXPECT_NE(listed.output.find(kSecondUtf8), std::string::npos) << listed.output;
     EXPECT_EQ(extracted.exitStatus, 0u) << extracted.output;
     EXPECT_NE(extracted.output.find("2 files written, 2 by name"), std::string::npos) << extracted.output;
-    EXPECT_EQ(pakmill::ReadBytes(root_ / "out" / fs::path(reinterpret_cast<const char8_t*>(kSecondUtf8))),
+    EXPECT_EQ(testsupport::ReadBytes(root_ / "out" / fs::path(reinterpret_cast<const char8_t*>(kSecondUtf8))),
               std::vector<uint8_t>{'b'});
     return;
   }
-  for (const pakmill::ProcessResult* result : {&listed, &extracted}) {
+  for (const testsupport::ProcessResult* result : {&listed, &extracted}) {
     EXPECT_EQ(result->exitStatus, 1u) << result->output;
     EXPECT_EQ(result->output.find('\n'), result->output.size() - 1) << "one line: " << result->output;
     EXPECT_EQ(result->output.rfind("pakforge: " + Path("accents.names") + ": ", 0), 0u) << result->output;

@@ -12,16 +12,10 @@
 #include "renderer/d3d8/d3d8_renderer.h"
 #include "renderer/native/direct3d8_profile.h"
 #include "renderer/native/machine_profile.h"
+#include "testsupport/test_files.h"
 
 namespace launcher {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<ListedItem> Items(const MemoryComboList& list) {
   std::vector<ListedItem> items;
@@ -32,9 +26,10 @@ std::vector<ListedItem> Items(const MemoryComboList& list) {
 TEST(WineDesktopCatalogue, ListsWhatTheRealDialogShows) {
   engine::MachineProfile profile;
   std::string error;
-  ASSERT_EQ(engine::ParseMachineProfile(ReadFile(DUSKRUN_RENDERER_TESTDATA "/wine-virtual-desktop.profile"),
-                                        &profile, &error),
-            1)
+  ASSERT_EQ(
+      engine::ParseMachineProfile(
+          testsupport::ReadText(DUSKRUN_RENDERER_TESTDATA "/wine-virtual-desktop.profile"), &profile, &error),
+      1)
       << error;
   engine::ProfileDirect3D8Library library(std::move(profile));
   engine::D3D8Renderer renderer(library);
@@ -60,8 +55,9 @@ TEST(WineDesktopCatalogue, ListsWhatTheRealDialogShows) {
     }
     listing.push_back(adapter);
   }
-  EXPECT_EQ(FormatListing(listing),
-            ListingWithoutComments(ReadFile(DUSKRUN_LAUNCHER_TESTDATA "/wine-virtual-desktop.lists")));
+  EXPECT_EQ(
+      FormatListing(listing),
+      ListingWithoutComments(testsupport::ReadText(DUSKRUN_LAUNCHER_TESTDATA "/wine-virtual-desktop.lists")));
   EXPECT_EQ(adapterList.items().at(0).text, "Wine Virtual Desktop Adapter");
 }
 

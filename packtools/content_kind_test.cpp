@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "packformat/lzo_codec.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 
 using packformat::ContentKind;
 using packformat::SniffContent;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+using testsupport::Bytes;
 
 // An uncompressed 32-bit true-colour TGA header of a 4x2 image, and a BMP
 // file header with a 40-byte info header.

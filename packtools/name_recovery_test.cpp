@@ -16,7 +16,7 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 std::vector<uint8_t> Build(const std::vector<PackItem>& items, bool compress) {
   std::vector<uint8_t> pack;

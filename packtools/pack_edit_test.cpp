@@ -14,13 +14,12 @@
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace packformat {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
 
 Bytes Repeated(std::string_view text, int times) {
   Bytes bytes;
@@ -28,7 +27,7 @@ Bytes Repeated(std::string_view text, int times) {
   return bytes;
 }
 
-using test::Noise;
+using testsupport::Noise;
 
 // root (0): maps/ (1), readme.txt (2), textures/ (3); maps: level1.map (4);
 // textures: floor.bmp (5), sky.tga (6). Compressed where LZO1X-1 shrinks.
@@ -36,7 +35,7 @@ Bytes BasePack() {
   Bytes pack;
   std::string error;
   EXPECT_TRUE(BuildPack({{"maps/level1.map", false, Noise(300)},
-                         {"readme.txt", false, Text("read me")},
+                         {"readme.txt", false, testsupport::Bytes("read me")},
                          {"textures/floor.bmp", false, Repeated("floor ", 200)},
                          {"textures/sky.tga", false, Repeated("sky ", 500)}},
                         {.compress = true}, pack, error))
@@ -45,12 +44,12 @@ Bytes BasePack() {
 }
 
 std::FILE* TempWith(const Bytes& bytes) {
-  std::FILE* file = test::TemporaryFileWith(bytes);
+  std::FILE* file = testsupport::TemporaryFileWith(bytes);
   if (file == nullptr) ADD_FAILURE() << "cannot write the temporary pack";
   return file;
 }
 
-using test::ReadWholeStream;
+using testsupport::ReadWholeStream;
 
 // Plans a compact of pack, applies edit to the plan, writes the new pack;
 // with staged, the plan keeps its new contents in a stage file.
@@ -120,7 +119,7 @@ TEST(CompactTest, DropsDeadSpaceKeepingEveryEntryAndItsStoredBytes) {
   const Bytes base = BasePack();
   Bytes grown = base;
   // Rounds of regrouping a stored file with the same contents.
-  for (int round = 0; round < 4; ++round) GroupLikePakmill(grown, 2, Text("read me"));
+  for (int round = 0; round < 4; ++round) GroupLikePakmill(grown, 2, testsupport::Bytes("read me"));
   ASSERT_GT(grown.size(), base.size());
   const Bytes compacted = EditOrFail(grown, [](EditPlan&, std::string&) { return true; });
   EXPECT_EQ(compacted, base);
@@ -244,7 +243,7 @@ TEST(EditTest, StagedContentsWriteTheSamePack) {
            PlanReplace(plan, "textures/sky.tga", Repeated("night ", 400), error) &&
            PlanAdd(plan, "maps/level2.map", Repeated("level two ", 300), true, error) &&
            PlanAdd(plan, "maps/empty.txt", {}, false, error) && PlanRemove(plan, "readme.txt", error) &&
-           PlanReplace(plan, "maps/level1.map", Text("short"), error);
+           PlanReplace(plan, "maps/level1.map", testsupport::Bytes("short"), error);
   };
   std::string error;
   const Bytes inMemory = Edit(BasePack(), edit, error);
@@ -316,7 +315,9 @@ TEST(CompactTest, RefusesPacksItCannotReadWhole) {
     Bytes pack;
     std::vector<PackProblem> problems;
   } cases[] = {
-      {"shorter than a header", Text("not a pack"), {{Code::kHeaderTooShort, 0, kHeaderSize, 10}}},
+      {"shorter than a header",
+       testsupport::Bytes("not a pack"),
+       {{Code::kHeaderTooShort, 0, kHeaderSize, 10}}},
       {"cut in the directory",
        Bytes(base.begin(), base.begin() + 40),
        {{Code::kDirectoryTooShort, 0, 184, 40}}},

@@ -15,10 +15,10 @@
 namespace packformat {
 namespace {
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 // Bytes that LZO1X-1 cannot shrink, so the file stays stored.
-using packformat::test::Noise;
+using testsupport::Noise;
 
 // root (0): art/ (1), empty.bin (2), noise.bin (3), readme.txt (4); art: sky.tga (5).
 // With compression sky.tga is an LZO1X entry; the others stay stored.

@@ -11,11 +11,12 @@
 #include "packformat/pack_tree.h"
 #include "packtools/path_kind_prepared.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace packformat {
 namespace {
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 std::vector<PackEntry> DirectoryOf(const std::vector<uint8_t>& pack) {
   std::vector<PackEntry> entries;
@@ -108,7 +109,7 @@ struct TreeRefusal {
 // are prepared answers over a real tree.
 TEST(ReadTreeTest, RefusesLinksAndWhatIsNeitherFileNorFolder) {
   namespace fs = std::filesystem;
-  const fs::path tree = test::TestFolder("read_tree_refusals");
+  const fs::path tree = testsupport::TestFolder("read_tree_refusals");
   fs::remove_all(tree);
   fs::create_directories(tree / "maps");
   std::ofstream(tree / "maps" / "map.dat") << "map";

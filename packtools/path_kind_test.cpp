@@ -9,6 +9,7 @@
 
 #include "packtools/path_kind_prepared.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace packformat {
 namespace {
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 class PathKindTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::FreshTestFolder("path_kind_");
+    dir_ = testsupport::FreshTestFolder("path_kind_");
     fs::create_directories(dir_ / "folder");
     std::ofstream(dir_ / "folder" / "file.txt") << "x";
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace packformat {
 namespace {
@@ -22,7 +23,7 @@ struct RangeCase {
 };
 void PrintTo(const RangeCase& c, std::ostream* out) { *out << c.what; }  // its name in test listings
 
-const Bytes kSource = test::Noise(300'001, 7);  // not a whole number of buffer pieces
+const Bytes kSource = testsupport::Noise(300'001, 7);  // not a whole number of buffer pieces
 const Bytes kHead = {'H', 'E', 'A', 'D'};
 const Bytes kTail = {'T', 'A', 'I', 'L'};
 
@@ -49,7 +50,7 @@ class StreamCopyTest : public testing::TestWithParam<RangeCase> {
       expected.insert(expected.end(), kSource.begin() + static_cast<std::ptrdiff_t>(c.offset),
                       kSource.begin() + static_cast<std::ptrdiff_t>(c.offset + c.length));
       expected.insert(expected.end(), kTail.begin(), kTail.end());
-      EXPECT_EQ(test::ReadWholeStream(out), expected);
+      EXPECT_EQ(testsupport::ReadWholeStream(out), expected);
       EXPECT_EQ(heard, c.length);
     }
     std::fclose(out);
@@ -58,7 +59,7 @@ class StreamCopyTest : public testing::TestWithParam<RangeCase> {
 
 // Two files: on Linux the kernel copies between them.
 TEST_P(StreamCopyTest, BetweenFiles) {
-  std::FILE* in = test::TemporaryFileWith(kSource);
+  std::FILE* in = testsupport::TemporaryFileWith(kSource);
   ASSERT_NE(in, nullptr);
   CopyAndCheck(in);
   std::fclose(in);

@@ -10,7 +10,7 @@
 namespace pakmill {
 namespace {
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 // The root and two stored files at indices 1 and 2.
 std::vector<uint8_t> TwoFilePack() {

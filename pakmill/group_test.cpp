@@ -20,7 +20,7 @@ namespace {
 
 using packformat::EntryAt;
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 constexpr char kPack[] = "/work/p.pak";
 constexpr char kFirst[] = "/work/out/00000001.dat";

@@ -18,9 +18,9 @@
 #include "packformat/checksums.h"
 #include "packformat/pack_format.h"
 #include "packtools/pack_writer.h"
-#include "pakmill/process_runner.h"
-#include "pakmill/test_files.h"
+#include "testsupport/process_runner.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace pakmill {
 namespace {
@@ -39,7 +39,14 @@ constexpr int kTimeoutSeconds = 60;
 constexpr char kUsage[] =
     "Usage: pakmill.exe [option] pak_file extract_path\nOption:\n/e - expand files\n/p - group files\n";
 
-using packformat::test::Bytes;
+using testsupport::Bytes;
+using testsupport::HostPath;
+using testsupport::kExitStatusMinusOne;
+using testsupport::ProcessResult;
+using testsupport::ReadBytes;
+using testsupport::RunProcess;
+using testsupport::SetFileLength;
+using testsupport::WriteBytes;
 
 template <typename... Values>
 std::string Format(const char* format, Values... values) {
@@ -86,7 +93,7 @@ class PakmillTest : public testing::Test {
     for (char& c : name) {
       if (c == '/') c = '-';
     }
-    root_ = packformat::test::TestFolder(name).make_preferred();
+    root_ = testsupport::TestFolder(name).make_preferred();
     fs::remove_all(root_);
     fs::create_directories(root_);
     std::string error;

@@ -8,6 +8,7 @@
 
 #include "pakmill/system_platform.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace pakmill {
 namespace {
@@ -17,8 +18,8 @@ namespace fs = std::filesystem;
 class PlatformTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = packformat::test::TestFolder(std::string("pakmill-platform-") +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name())
+    root_ = testsupport::TestFolder(std::string("pakmill-platform-") +
+                                    testing::UnitTest::GetInstance()->current_test_info()->name())
                 .make_preferred();
     fs::remove_all(root_);
     fs::create_directories(root_);

@@ -138,7 +138,8 @@ class Renderer {
   i32 lineVertexCount = 0;
   i32 frameItemCount = 0;
   i32 windowItemCount = 0;
-  i32 spareFrameCount = 0;
+  i32 spareFrameCount =
+      0;  // a per-frame counter left to the host: BeginFrame sets it to 0, nothing here counts
 
  private:
   i32 PixelX(f32 fraction) const;

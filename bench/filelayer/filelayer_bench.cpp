@@ -20,6 +20,7 @@
 #include "packformat/pack_format.h"
 #include "packformat/pack_index.h"
 #include "packformat/pack_tree.h"
+#include "testsupport/test_bytes.h"
 
 namespace filelayer {
 namespace {
@@ -32,7 +33,7 @@ constexpr int kFlatFiles = 99999;  // with the root, 100,000 entries
 
 // The packs every benchmark reads, built once on first use.
 struct BenchData {
-  test::TempDirectory directory;
+  testsupport::TempDirectory directory;
   std::string storedPackPath = directory.Path("stored.pak");
   std::string compressedPackPath = directory.Path("compressed.pak");
   packformat::PackEntry storedEntry{};
@@ -42,16 +43,16 @@ struct BenchData {
 
   BenchData() {
     std::vector<uint8_t> stored =
-        test::BuildTestPack({{"big.bin", false, test::RandomBytes(kStoredSize, 1)}}, false);
+        test::BuildTestPack({{"big.bin", false, testsupport::Noise(kStoredSize, 1)}}, false);
     storedEntry = packformat::EntryAt(stored, 1);
-    test::WriteFileBytes(storedPackPath, stored);
+    testsupport::WriteBytes(storedPackPath, stored);
 
     std::vector<uint8_t> compressed =
-        test::BuildTestPack({{"big.txt", false, test::TextLikeBytes(kCompressedSize, 2)}}, true);
+        test::BuildTestPack({{"big.txt", false, testsupport::TextLikeBytes(kCompressedSize, 2)}}, true);
     const packformat::PackEntry entry = packformat::EntryAt(compressed, 1);
     compressedStream.assign(compressed.begin() + entry.dataOffset,
                             compressed.begin() + entry.dataOffset + entry.storedSize);
-    test::WriteFileBytes(compressedPackPath, compressed);
+    testsupport::WriteBytes(compressedPackPath, compressed);
 
     // 100,000 entries all in the root, or 10,000 entries as 99 folders of
     // 100 files. The flat pack is looked up by 10,000 of its names spread

@@ -123,7 +123,7 @@ TEST(Capture, BackBufferRowsNeverReadPastThePitch) {
 }
 
 TEST(Capture, ScreenshotSavesTheClientAreaOrNothing) {
-  filelayer::test::TempDirectory directory;
+  testsupport::TempDirectory directory;
   {
     DeviceHarness harness;
     harness.renderer->selected.width = 4;
@@ -133,7 +133,7 @@ TEST(Capture, ScreenshotSavesTheClientAreaOrNothing) {
     ScriptScreen(harness.device().script, 4, 2);
     const std::string path = directory.Path("shot.bmp");
     ASSERT_EQ(harness.renderer->SaveScreenshot(path.c_str()), 1);
-    const std::vector<uint8_t> file = filelayer::test::ReadFileBytes(path);
+    const std::vector<uint8_t> file = testsupport::ReadBytes(path);
     ASSERT_EQ(file.size(), 54u + 2 * 12);
     // The file's first row is the bottom of the picture: screen row 1.
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 54, file.begin() + 60),

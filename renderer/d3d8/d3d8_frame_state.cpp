@@ -9,6 +9,9 @@ namespace engine {
 namespace {
 
 constexpr u32 kStatisticsWindowFrames = 50;
+// Each frame's share of a window, 1/50 = 0.02: frames per second are
+// 1000 ms / (the window's milliseconds per frame).
+constexpr double kFrameShareOfWindow = 1.0 / kStatisticsWindowFrames;
 
 u32 FloatBits(f32 value) {
   u32 bits;
@@ -64,7 +67,7 @@ i32 D3D8Renderer::EndFrame() {
     const u32 elapsed = now - windowStartTime;
     // A window that closes within the same millisecond keeps the last figures.
     if (elapsed != 0) {
-      framesPerSecond = static_cast<f32>(1000.0 / (0.02 * elapsed));
+      framesPerSecond = static_cast<f32>(1000.0 / (kFrameShareOfWindow * elapsed));
       itemsPerSecond = static_cast<i32>(static_cast<std::int64_t>(windowItemCount) * 1000 /
                                         static_cast<std::int64_t>(elapsed));
     }

@@ -158,7 +158,7 @@ TEST(CZImage, FlipSwapsRowsOfEveryFrame) {
 }
 
 TEST(CZImage, SaveBmpWritesHeaderAndPaddedRowsBottomFirst) {
-  filelayer::test::TempDirectory directory;
+  testsupport::TempDirectory directory;
   const std::string path = directory.Path("two.bmp");
   CZImage image;
   ASSERT_EQ(image.Create(2, 2, 32, 1), 1);
@@ -168,7 +168,7 @@ TEST(CZImage, SaveBmpWritesHeaderAndPaddedRowsBottomFirst) {
   ASSERT_EQ(image.SaveBmp(path.c_str()), 1);
   EXPECT_EQ(image.bitsPerPixel, 24);  // the image stays converted and flipped
 
-  const std::vector<uint8_t> file = filelayer::test::ReadFileBytes(path);
+  const std::vector<uint8_t> file = testsupport::ReadBytes(path);
   const std::vector<uint8_t> expected{'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0,
                                       2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0,
@@ -179,7 +179,7 @@ TEST(CZImage, SaveBmpWritesHeaderAndPaddedRowsBottomFirst) {
 }
 
 TEST(CZImage, SaveBmpRefusesWhatItCannotWrite) {
-  filelayer::test::TempDirectory directory;
+  testsupport::TempDirectory directory;
   CZImage empty;
   EXPECT_EQ(empty.SaveBmp(directory.Path("empty.bmp").c_str()), 0);
   CZImage deep;
@@ -209,7 +209,7 @@ TEST(CZImage, SizeFieldsThatDoNotDescribeThePixelsAreLeftAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    filelayer::test::TempDirectory directory;
+    testsupport::TempDirectory directory;
     CZImage image;
     ASSERT_EQ(image.Create(2, 2, 24, 1), 1);  // 12 bytes, as each case's fields document
     image.width = c.width;
@@ -256,7 +256,7 @@ std::string CommandOutput(const std::string& command) {
 
 // ImageMagick reads the files back: sizes, depth and pixel colours at chosen points.
 TEST(CZImage, ImageMagickReadsTheSavedBitmaps) {
-  filelayer::test::TempDirectory directory;
+  testsupport::TempDirectory directory;
   struct Case {
     int32_t width, height, bits;
     const char* colours;  // left column, top row, bottom right

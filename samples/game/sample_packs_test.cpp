@@ -34,15 +34,15 @@ TEST(SamplePacksTest, AMissingOrRefusedPackIsNamedWithItsReason) {
   };
   for (const RefusalCase& c : cases) {
     test::SettingsGuard settings;
-    test::TempDirectory directory;
+    testsupport::TempDirectory directory;
     const std::string game = directory.Path("");
     std::filesystem::create_directories(directory.Path("packs"));
     const std::vector<uint8_t> art = test::BuildTestPack(
         {{"textures/moon.tga", false, {1, 2}}, {"textures/lantern.tga", false, {3}}}, false);
     std::vector<uint8_t> scene = test::BuildTestPack({{"data/scene.txt", false, {'D'}}}, false);
     if (c.sceneDamaged) scene.resize(10);
-    if (c.artPresent) test::WriteFileBytes(directory.Path(kArtPack), art);
-    test::WriteFileBytes(directory.Path(kScenePack), scene);
+    if (c.artPresent) testsupport::WriteBytes(directory.Path(kArtPack), art);
+    testsupport::WriteBytes(directory.Path(kScenePack), scene);
 
     filelayer::PackRegistry registry;
     PackRefusal refusal;

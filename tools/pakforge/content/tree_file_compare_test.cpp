@@ -6,17 +6,18 @@
 
 #include "packtools/pack_writer.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using packformat::test::Bytes;
+using testsupport::Bytes;
 
 // A pack of one stored file over two compare pieces and one compressed file.
 class TreeFileCompareTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::FreshTestFolder("tree_file_compare_");
+    dir_ = testsupport::FreshTestFolder("tree_file_compare_");
     std::string error;
     ASSERT_TRUE(packformat::BuildPack({{"noise.bin", false, noise_}, {"text.txt", false, text_}},
                                       {.compress = true}, pack_, error))
@@ -38,7 +39,7 @@ class TreeFileCompareTest : public testing::Test {
     return path;
   }
 
-  const std::vector<uint8_t> noise_ = packformat::test::Noise((3u << 20) / 2 + 5);
+  const std::vector<uint8_t> noise_ = testsupport::Noise((3u << 20) / 2 + 5);
   const std::vector<uint8_t> text_ = Bytes(std::string(5000, 't') + "end");
   fs::path dir_;
   std::vector<uint8_t> pack_;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace pakforge {
 namespace {
@@ -42,7 +43,7 @@ TEST(TreeFilterTest, LeavesOutTheSystemsJunkAndWhatExcludeNames) {
 }
 
 TEST(TreeFilterTest, ReadsPatternsFromAListFile) {
-  const std::filesystem::path dir = packformat::test::FreshTestFolder("tree_filter_");
+  const std::filesystem::path dir = testsupport::FreshTestFolder("tree_filter_");
   const std::filesystem::path list = dir / "exclude.txt";
   std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF# sources of the art\r\n*.psd\r\n\r\nwork/**\n";
   TreeFilter filter;

@@ -12,6 +12,7 @@
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/safe_write/edit_context.h"
 
@@ -69,12 +70,12 @@ TEST(PackRewriteTest, TheOldPackIsComparedBeforeTheRename) {
       {"the stamp changed, the bytes did not", false, true, pakforge::kExitFailure},
   };
   for (const auto& c : cases) {
-    const fs::path folder = packformat::test::FreshTestFolder("pack_rewrite_");
+    const fs::path folder = testsupport::FreshTestFolder("pack_rewrite_");
     const fs::path pack = folder / "p.pak";
     Bytes bytes;
     std::string error;
-    ASSERT_TRUE(packformat::BuildPack({{"a.txt", false, packformat::test::Bytes("contents of a\n")}}, {},
-                                      bytes, error))
+    ASSERT_TRUE(
+        packformat::BuildPack({{"a.txt", false, testsupport::Bytes("contents of a\n")}}, {}, bytes, error))
         << error;
     const size_t packSize = bytes.size();
     bytes.insert(bytes.end(), 100, 0);  // dead space, so that compact writes

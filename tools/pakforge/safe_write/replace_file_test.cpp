@@ -9,16 +9,12 @@
 
 #include "packtools/path_kind_prepared.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pakforge::WriteFileReplacing;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Everything in the folder, so a left-over temporary file shows.
 std::vector<std::string> FolderNames(const fs::path& folder) {
@@ -31,7 +27,7 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
 
 class ReplaceFileTest : public testing::Test {
  protected:
-  void SetUp() override { dir_ = packformat::test::FreshTestFolder("replace_file_"); }
+  void SetUp() override { dir_ = testsupport::FreshTestFolder("replace_file_"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   static bool Write(const fs::path& target, const std::string& text, std::string& error,
@@ -50,9 +46,9 @@ class ReplaceFileTest : public testing::Test {
 TEST_F(ReplaceFileTest, CreatesAndReplacesLeavingOnlyTheTarget) {
   std::string error;
   ASSERT_TRUE(Write(dir_ / "out.pak", "first", error)) << error;
-  EXPECT_EQ(ReadText(dir_ / "out.pak"), "first");
+  EXPECT_EQ(testsupport::ReadText(dir_ / "out.pak"), "first");
   ASSERT_TRUE(Write(dir_ / "out.pak", "second, longer", error)) << error;
-  EXPECT_EQ(ReadText(dir_ / "out.pak"), "second, longer");
+  EXPECT_EQ(testsupport::ReadText(dir_ / "out.pak"), "second, longer");
   EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"out.pak"});
 }
 
@@ -69,7 +65,7 @@ TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldTargetAndNoTemporaryFile) {
       error);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, "disk full");
-  EXPECT_EQ(ReadText(dir_ / "out.pak"), "old pack");
+  EXPECT_EQ(testsupport::ReadText(dir_ / "out.pak"), "old pack");
   EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"out.pak"});
 }
 
@@ -96,11 +92,11 @@ TEST_F(ReplaceFileTest, RefusesATargetThatIsNotARegularFile) {
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   }
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.pak"));
-  EXPECT_EQ(ReadText(dir_ / "junction.pak"), "junction");
-  EXPECT_EQ(ReadText(dir_ / "device.pak"), "device");
+  EXPECT_EQ(testsupport::ReadText(dir_ / "junction.pak"), "junction");
+  EXPECT_EQ(testsupport::ReadText(dir_ / "device.pak"), "device");
 #ifndef _WIN32
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.pak"));
-  EXPECT_EQ(ReadText(dir_ / "real.pak"), "real");
+  EXPECT_EQ(testsupport::ReadText(dir_ / "real.pak"), "real");
   EXPECT_TRUE(fs::exists("/dev/null"));
 #endif
 }

@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "packtools/pack_writer.h"
-#include "pakmill/process_runner.h"
-#include "pakmill/test_files.h"
+#include "testsupport/process_runner.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 #include "tools/pakforge/commands/command_list.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using packformat::test::Bytes;
+using testsupport::Bytes;
 using ByteVector = std::vector<uint8_t>;
 
 class PakforgeArchiveTest : public testing::Test {
  protected:
-  void SetUp() override { dir_ = packformat::test::FreshTestFolder("pakforge_archive_"); }
+  void SetUp() override { dir_ = testsupport::FreshTestFolder("pakforge_archive_"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // The files of the game's first scene: accented names (Windows-1252 bytes),
@@ -29,7 +29,7 @@ class PakforgeArchiveTest : public testing::Test {
   static std::vector<packformat::PackItem> SceneItems() {
     return {{"data/sc\xE8ne.txt", false, Bytes("sky = textures\\sky.tga\n")},
             {"sons/vent.wav", false, Bytes(std::string(6000, 'w'))},
-            {"textures/sky.tga", false, packformat::test::Noise(300)}};
+            {"textures/sky.tga", false, testsupport::Noise(300)}};
   }
 
   void WritePack(const std::string& name, const std::vector<packformat::PackItem>& items,
@@ -37,7 +37,7 @@ class PakforgeArchiveTest : public testing::Test {
     ByteVector pack;
     std::string error;
     ASSERT_TRUE(packformat::BuildPack(items, {.compress = compress}, pack, error)) << error;
-    pakmill::WriteBytes(Path(name), pack);
+    testsupport::WriteBytes(Path(name), pack);
   }
 
   // A tree on disk holding items, with UTF-8 file names.
@@ -54,20 +54,23 @@ class PakforgeArchiveTest : public testing::Test {
       }
       const fs::path path = Path(name) / fs::path(std::u8string(utf8.begin(), utf8.end()));
       fs::create_directories(path.parent_path());
-      pakmill::WriteBytes(path, item.contents);
+      testsupport::WriteBytes(path, item.contents);
     }
   }
 
   fs::path Path(const std::string& relative) const { return dir_ / relative; }
-  std::string Arg(const std::string& relative) const { return pakmill::HostPath(Path(relative).string()); }
+  std::string Arg(const std::string& relative) const {
+    return testsupport::HostPath(Path(relative).string());
+  }
 
-  pakmill::ProcessResult Run(const std::string& program, const std::vector<std::string>& arguments) const {
-    pakmill::ProcessResult result =
-        pakmill::RunProcess(pakmill::HostPath(program), arguments, dir_.string(), 60);
+  testsupport::ProcessResult Run(const std::string& program,
+                                 const std::vector<std::string>& arguments) const {
+    testsupport::ProcessResult result =
+        testsupport::RunProcess(testsupport::HostPath(program), arguments, dir_.string(), 60);
     EXPECT_TRUE(result.finished) << result.output;
     return result;
   }
-  pakmill::ProcessResult Pakforge(const std::vector<std::string>& arguments) const {
+  testsupport::ProcessResult Pakforge(const std::vector<std::string>& arguments) const {
     return Run(PAKFORGE_PATH, arguments);
   }
 
@@ -105,7 +108,7 @@ TEST_F(PakforgeArchiveTest, CatWritesContentsOrNothing) {
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"cat", Arg("scene.pak")};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const pakmill::ProcessResult result = Pakforge(arguments);
+    const testsupport::ProcessResult result = Pakforge(arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus) << c.arguments[0] << ": " << result.output;
     if (c.exitStatus == 0) {
       EXPECT_TRUE(result.output == c.output) << c.arguments[0] << ": " << result.output.size() << " bytes";
@@ -127,7 +130,7 @@ TEST_F(PakforgeArchiveTest, DiffListsWhatChanged) {
   WritePack("b.pak", patched, false);
   WriteTree("tree", patched);
 
-  pakmill::ProcessResult result = Pakforge({"diff", Arg("a.pak"), Arg("a-stored.pak")});
+  testsupport::ProcessResult result = Pakforge({"diff", Arg("a.pak"), Arg("a-stored.pak")});
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_NE(result.output.find("no differences"), std::string::npos) << result.output;
 
@@ -150,9 +153,9 @@ TEST_F(PakforgeArchiveTest, DiffListsWhatChanged) {
       << result.output;
 
   // A damaged pack is trouble, not a difference.
-  ByteVector cut = pakmill::ReadBytes(Path("b.pak"));
+  ByteVector cut = testsupport::ReadBytes(Path("b.pak"));
   cut.resize(cut.size() - 1);
-  pakmill::WriteBytes(Path("cut.pak"), cut);
+  testsupport::WriteBytes(Path("cut.pak"), cut);
   result = Pakforge({"diff", Arg("a.pak"), Arg("cut.pak")});
   EXPECT_EQ(result.exitStatus, 2u) << result.output;
   EXPECT_NE(result.output.find("cut.pak is damaged: "), std::string::npos) << result.output;
@@ -164,16 +167,16 @@ TEST_F(PakforgeArchiveTest, NumberedFilesGroupedByPakmillGiveTheModdersTree) {
   WritePack("scene.pak", SceneItems(), true);
   std::vector<packformat::PackItem> modded = SceneItems();
   modded[0].contents = Bytes("sky = textures\\night.tga\n");
-  modded[2].contents = packformat::test::Noise(500, 7);
+  modded[2].contents = testsupport::Noise(500, 7);
   WriteTree("tree", modded);
   WritePack("expected.pak", modded, false);
 
-  pakmill::ProcessResult result = Pakforge({"numbered", Arg("scene.pak"), Arg("tree"), Arg("my mod")});
+  testsupport::ProcessResult result = Pakforge({"numbered", Arg("scene.pak"), Arg("tree"), Arg("my mod")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_NE(result.output.find("2 numbered files and README.txt (1 unchanged file left out)"),
             std::string::npos)
       << result.output;
-  const ByteVector readme = pakmill::ReadBytes(Path("my mod/README.txt"));
+  const ByteVector readme = testsupport::ReadBytes(Path("my mod/README.txt"));
   const std::string readmeText(readme.begin(), readme.end());
   EXPECT_NE(readmeText.find("  pakmill.exe /P scene.pak \"my mod\"\r\n"), std::string::npos) << readmeText;
   EXPECT_NE(readmeText.find("  00000004.dat  data/sc\xC3\xA8ne.txt\r\n"), std::string::npos) << readmeText;
@@ -191,7 +194,7 @@ TEST_F(PakforgeArchiveTest, NumberedRefusesWhatPakmillCannotGroup) {
   modded.push_back({"textures/sky.tga/inner", false, Bytes("x")});
   modded.erase(modded.begin() + 2);
   WriteTree("tree", modded);
-  pakmill::ProcessResult result = Pakforge({"numbered", Arg("scene.pak"), Arg("tree"), Arg("mod")});
+  testsupport::ProcessResult result = Pakforge({"numbered", Arg("scene.pak"), Arg("tree"), Arg("mod")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("data/new.txt: not in the pack (pakmill cannot add entries)"),
             std::string::npos)
@@ -203,7 +206,7 @@ TEST_F(PakforgeArchiveTest, NumberedRefusesWhatPakmillCannotGroup) {
   // A folder that already holds files would have pakmill group them too.
   WriteTree("tree2", {{"data/sc\xE8ne.txt", false, Bytes("other")}});
   fs::create_directories(Path("full"));
-  pakmill::WriteBytes(Path("full/00000001.dat"), Bytes("old"));
+  testsupport::WriteBytes(Path("full/00000001.dat"), Bytes("old"));
   result = Pakforge({"numbered", Arg("scene.pak"), Arg("tree2"), Arg("full")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("exists and is not an empty folder"), std::string::npos) << result.output;
@@ -219,25 +222,25 @@ TEST_F(PakforgeArchiveTest, NumberedRefusesWhatPakmillCannotGroup) {
 // lacks, and the pack then holds what a fresh build of the tree holds.
 TEST_F(PakforgeArchiveTest, UpdateBringsThePackInLineWithATree) {
   WritePack("scene.pak", SceneItems(), true);
-  const ByteVector original = pakmill::ReadBytes(Path("scene.pak"));
+  const ByteVector original = testsupport::ReadBytes(Path("scene.pak"));
   std::vector<packformat::PackItem> edited = SceneItems();
   edited[0].contents = Bytes("sky = textures\\dawn.tga\n");
-  edited[2].contents = packformat::test::Noise(300, 5);
+  edited[2].contents = testsupport::Noise(300, 5);
   WriteTree("tree", edited);
 
-  pakmill::ProcessResult result = Pakforge({"update", Arg("scene.pak"), Arg("tree"), "--dry-run", "-v"});
+  testsupport::ProcessResult result = Pakforge({"update", Arg("scene.pak"), Arg("tree"), "--dry-run", "-v"});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_NE(result.output.find("replace textures/sky.tga (300 bytes)\n"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("would update: 2 changed, 0 added, 0 removed, 1 unchanged"),
             std::string::npos);
-  EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), original);
+  EXPECT_EQ(testsupport::ReadBytes(Path("scene.pak")), original);
 
   result = Pakforge({"update", Arg("scene.pak"), Arg("tree")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_EQ(result.output.find("moved to other indices"), std::string::npos) << result.output;
   result = Pakforge({"cat", Arg("scene.pak"), "#4"});  // data/scène.txt
   EXPECT_EQ(result.output, "sky = textures\\dawn.tga\n");
-  const ByteVector updated = pakmill::ReadBytes(Path("scene.pak"));
+  const ByteVector updated = testsupport::ReadBytes(Path("scene.pak"));
   ASSERT_EQ(packformat::HeaderOf(updated).entryCount, packformat::HeaderOf(original).entryCount);
   for (uint32_t i = 0; i < packformat::HeaderOf(original).entryCount; ++i) {
     EXPECT_EQ(packformat::EntryAt(updated, i).nameCrc, packformat::EntryAt(original, i).nameCrc) << i;
@@ -263,7 +266,7 @@ TEST_F(PakforgeArchiveTest, AddAndRemoveSeveralAtOnce) {
   WriteTree("more", {{"a.txt", false, Bytes("a")}, {"deep/b.txt", false, Bytes("bb")}});
   WriteTree("one", {{"c.txt", false, Bytes("ccc")}});
 
-  pakmill::ProcessResult result =
+  testsupport::ProcessResult result =
       Pakforge({"add", Arg("scene.pak"), "extra", Arg("more"), Arg("one/c.txt"), "-v"});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   for (const char* line : {"add extra/more/a.txt (1 byte)\n", "add extra/more/deep/b.txt (2 bytes)\n",
@@ -273,7 +276,7 @@ TEST_F(PakforgeArchiveTest, AddAndRemoveSeveralAtOnce) {
   result = Pakforge({"cat", Arg("scene.pak"), "extra/more/deep/b.txt", "EXTRA\\C.TXT"});
   EXPECT_EQ(result.output, "bbccc");
 
-  const ByteVector before = pakmill::ReadBytes(Path("scene.pak"));
+  const ByteVector before = testsupport::ReadBytes(Path("scene.pak"));
   struct Refusal {
     std::vector<std::string> arguments;
     const char* message;
@@ -289,7 +292,7 @@ TEST_F(PakforgeArchiveTest, AddAndRemoveSeveralAtOnce) {
     result = Pakforge(refusal.arguments);
     EXPECT_EQ(result.exitStatus, 1u) << result.output;
     EXPECT_NE(result.output.find(refusal.message), std::string::npos) << result.output;
-    EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), before) << refusal.message;
+    EXPECT_EQ(testsupport::ReadBytes(Path("scene.pak")), before) << refusal.message;
   }
 
   result = Pakforge({"remove", Arg("scene.pak"), "-r", "extra/more", "extra/c.txt", "sons/vent.wav", "-q"});
@@ -305,11 +308,11 @@ TEST_F(PakforgeArchiveTest, AddAndRemoveSeveralAtOnce) {
 // Every command answers `help <command>` and `<command> --help` with its own
 // usage, every option it takes and an example.
 TEST_F(PakforgeArchiveTest, EveryCommandHasItsOwnHelp) {
-  const pakmill::ProcessResult general = Pakforge({"help"});
+  const testsupport::ProcessResult general = Pakforge({"help"});
   EXPECT_EQ(general.exitStatus, 0u);
   for (const pakforge::CommandSpec* command : pakforge::Commands()) {
     const std::string name(command->name);
-    const pakmill::ProcessResult help = Pakforge({"help", name});
+    const testsupport::ProcessResult help = Pakforge({"help", name});
     EXPECT_EQ(help.exitStatus, 0u) << name;
     EXPECT_EQ(help.output.rfind("Usage: pakforge " + name + " ", 0), 0u) << help.output;
     EXPECT_NE(help.output.find("Example:\n  pakforge " + name), std::string::npos) << help.output;
@@ -327,7 +330,7 @@ TEST_F(PakforgeArchiveTest, EveryCommandHasItsOwnHelp) {
     EXPECT_EQ(Pakforge({name, "--help"}).output, help.output);
     EXPECT_NE(general.output.find("pakforge " + name + " "), std::string::npos) << name;
   }
-  const pakmill::ProcessResult unknown = Pakforge({"help", "pack"});
+  const testsupport::ProcessResult unknown = Pakforge({"help", "pack"});
   EXPECT_EQ(unknown.exitStatus, 2u);
   EXPECT_NE(unknown.output.find("unknown command 'pack'"), std::string::npos);
 }

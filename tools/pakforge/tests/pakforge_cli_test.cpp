@@ -8,22 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "pakmill/process_runner.h"
+#include "testsupport/process_runner.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 struct CliCase {
   const char* name;
@@ -37,7 +31,7 @@ void PrintTo(const CliCase& c, std::ostream* out) { *out << c.name; }
 class PakforgeCliTest : public testing::TestWithParam<CliCase> {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::TestFolder("pakforge_cli_" + std::string(GetParam().name));
+    dir_ = testsupport::TestFolder("pakforge_cli_" + std::string(GetParam().name));
     fs::remove_all(dir_);
     WriteText(dir_ / "tree/Textures/Sky.tga", std::string(4000, 'a') + "sky");
     WriteText(dir_ / "tree/readme.txt", "read me");
@@ -77,8 +71,8 @@ class PakforgeCliTest : public testing::TestWithParam<CliCase> {
       for (size_t at; (at = word.find("{dir}")) != std::string::npos;) word.replace(at, 5, dir_.string());
       words.push_back(word);
     }
-    const pakmill::ProcessResult result =
-        pakmill::RunProcess(pakmill::HostPath(PAKFORGE_PATH), words, dir_.string(), 60);
+    const testsupport::ProcessResult result =
+        testsupport::RunProcess(testsupport::HostPath(PAKFORGE_PATH), words, dir_.string(), 60);
     EXPECT_TRUE(result.finished) << result.output;
     output_ = result.output;
     return static_cast<int>(result.exitStatus);

@@ -11,9 +11,9 @@
 #include "packformat/checksums.h"
 #include "packtools/pack_writer.h"
 #include "packtools/path_kind_prepared.h"
-#include "pakmill/process_runner.h"
-#include "pakmill/test_files.h"
+#include "testsupport/process_runner.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 #include "tools/pakforge/commands/extract_command.h"
 
 namespace {
@@ -23,11 +23,9 @@ using Bytes = std::vector<uint8_t>;
 using packformat::EntryAt;
 using packformat::PackEntry;
 
-Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
-
 class PakforgeModdingTest : public testing::Test {
  protected:
-  void SetUp() override { dir_ = packformat::test::FreshTestFolder("pakforge_modding_"); }
+  void SetUp() override { dir_ = testsupport::FreshTestFolder("pakforge_modding_"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // The scene: data/scene.txt names its texture; textures/sky.tga is a TGA.
@@ -39,20 +37,23 @@ class PakforgeModdingTest : public testing::Test {
     tga[16] = 32;
     Bytes pack;
     std::string error;
-    EXPECT_TRUE(packformat::BuildPack({{"data/scene.txt", false, Text("sky = textures\\sky.tga\n")},
-                                       {"textures/sky.tga", false, tga},
-                                       {"textures/unheard.tga", false, tga}},
-                                      {.compress = true}, pack, error))
+    EXPECT_TRUE(
+        packformat::BuildPack({{"data/scene.txt", false, testsupport::Bytes("sky = textures\\sky.tga\n")},
+                               {"textures/sky.tga", false, tga},
+                               {"textures/unheard.tga", false, tga}},
+                              {.compress = true}, pack, error))
         << error;
     return pack;
   }
 
   fs::path Path(const std::string& relative) const { return dir_ / relative; }
-  std::string Arg(const std::string& relative) const { return pakmill::HostPath(Path(relative).string()); }
+  std::string Arg(const std::string& relative) const {
+    return testsupport::HostPath(Path(relative).string());
+  }
 
-  pakmill::ProcessResult Run(const std::vector<std::string>& arguments) const {
-    pakmill::ProcessResult result =
-        pakmill::RunProcess(pakmill::HostPath(PAKFORGE_PATH), arguments, dir_.string(), 60);
+  testsupport::ProcessResult Run(const std::vector<std::string>& arguments) const {
+    testsupport::ProcessResult result =
+        testsupport::RunProcess(testsupport::HostPath(PAKFORGE_PATH), arguments, dir_.string(), 60);
     EXPECT_TRUE(result.finished) << result.output;
     return result;
   }
@@ -63,27 +64,29 @@ class PakforgeModdingTest : public testing::Test {
 // The modder's road: names from the pack itself, extract by name with the
 // rest under unnamed/, and nothing overwritten without --force.
 TEST_F(PakforgeModdingTest, NamesThenExtractByName) {
-  pakmill::WriteBytes(Path("scene.pak"), ScenePack());
-  pakmill::ProcessResult result = Run({"names", Arg("scene.pak"), "--out", Arg("scene.names")});
+  testsupport::WriteBytes(Path("scene.pak"), ScenePack());
+  testsupport::ProcessResult result = Run({"names", Arg("scene.pak"), "--out", Arg("scene.names")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
-  EXPECT_EQ(pakmill::ReadBytes(Path("scene.names")),
-            Text("data\ntextures\ndata/scene.txt\ntextures/sky.tga\n"));
+  EXPECT_EQ(testsupport::ReadBytes(Path("scene.names")),
+            testsupport::Bytes("data\ntextures\ndata/scene.txt\ntextures/sky.tga\n"));
 
   result = Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
-  EXPECT_EQ(pakmill::ReadBytes(Path("out/data/scene.txt")), Text("sky = textures\\sky.tga\n"));
+  EXPECT_EQ(testsupport::ReadBytes(Path("out/data/scene.txt")),
+            testsupport::Bytes("sky = textures\\sky.tga\n"));
   EXPECT_TRUE(fs::is_regular_file(Path("out/textures/sky.tga")));
-  EXPECT_EQ(pakmill::ReadBytes(Path("out/unnamed/00000005.tga")),
-            pakmill::ReadBytes(Path("out/textures/sky.tga")));
+  EXPECT_EQ(testsupport::ReadBytes(Path("out/unnamed/00000005.tga")),
+            testsupport::ReadBytes(Path("out/textures/sky.tga")));
 
-  pakmill::WriteBytes(Path("out/data/scene.txt"), Text("mine"));
+  testsupport::WriteBytes(Path("out/data/scene.txt"), testsupport::Bytes("mine"));
   result = Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("exists: use --force to overwrite"), std::string::npos) << result.output;
-  EXPECT_EQ(pakmill::ReadBytes(Path("out/data/scene.txt")), Text("mine"));
+  EXPECT_EQ(testsupport::ReadBytes(Path("out/data/scene.txt")), testsupport::Bytes("mine"));
   result = Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names"), "--force"});
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
-  EXPECT_EQ(pakmill::ReadBytes(Path("out/data/scene.txt")), Text("sky = textures\\sky.tga\n"));
+  EXPECT_EQ(testsupport::ReadBytes(Path("out/data/scene.txt")),
+            testsupport::Bytes("sky = textures\\sky.tga\n"));
 }
 
 struct ExtractRefusal {
@@ -102,7 +105,7 @@ std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
   std::map<std::string, Bytes> snapshot;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     snapshot[entry.path().lexically_relative(folder).generic_string()] =
-        entry.is_regular_file() ? pakmill::ReadBytes(entry.path()) : Bytes{};
+        entry.is_regular_file() ? testsupport::ReadBytes(entry.path()) : Bytes{};
   }
   return snapshot;
 }
@@ -133,7 +136,8 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
     Bytes pack;
     std::string error;
     ASSERT_TRUE(packformat::BuildPack(
-        {{"a/escaped.txt", false, Text("x")}, {"b/second.txt", false, Text("y")}}, {}, pack, error))
+        {{"a/escaped.txt", false, testsupport::Bytes("x")}, {"b/second.txt", false, testsupport::Bytes("y")}},
+        {}, pack, error))
         << error;
     if (c.crcName != nullptr) {
       PackEntry folder = EntryAt(pack, 1);
@@ -141,12 +145,12 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
       packformat::SetEntryAt(pack, 1, folder);
       packformat::RefreshDirectoryCrc(pack);
     }
-    pakmill::WriteBytes(Path("evil.pak"), pack);
-    pakmill::WriteBytes(Path("evil.names"), Text(c.names));
+    testsupport::WriteBytes(Path("evil.pak"), pack);
+    testsupport::WriteBytes(Path("evil.names"), testsupport::Bytes(c.names));
     fs::create_directories(Path("inner/out"));
     if (c.existing != nullptr) {
       fs::create_directories(Path("inner/out") / fs::path(c.existing).parent_path());
-      pakmill::WriteBytes(Path("inner/out") / c.existing, Text("mine"));
+      testsupport::WriteBytes(Path("inner/out") / c.existing, testsupport::Bytes("mine"));
     }
     const std::map<std::string, Bytes> before = Snapshot(Path("inner"));
     if (c.linkAt != nullptr) {
@@ -165,7 +169,7 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
       std::vector<std::string> arguments = {"extract", Arg("evil.pak"), Arg("inner/out"), "--names",
                                             Arg("evil.names")};
       if (c.force) arguments.emplace_back("--force");
-      const pakmill::ProcessResult result = Run(arguments);
+      const testsupport::ProcessResult result = Run(arguments);
       EXPECT_EQ(result.exitStatus, 1u) << c.label;
       EXPECT_NE(result.output.find(c.message), std::string::npos) << c.label << ": " << result.output;
     }
@@ -175,12 +179,12 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
 
 #ifndef _WIN32
 TEST_F(PakforgeModdingTest, ExtractDoesNotWriteThroughASymbolicLink) {
-  pakmill::WriteBytes(Path("scene.pak"), ScenePack());
-  pakmill::WriteBytes(Path("scene.names"), Text("data/scene.txt\n"));
+  testsupport::WriteBytes(Path("scene.pak"), ScenePack());
+  testsupport::WriteBytes(Path("scene.names"), testsupport::Bytes("data/scene.txt\n"));
   fs::create_directories(Path("elsewhere"));
   fs::create_directories(Path("out"));
   fs::create_directory_symlink(Path("elsewhere"), Path("out/data"));
-  const pakmill::ProcessResult result =
+  const testsupport::ProcessResult result =
       Run({"extract", Arg("scene.pak"), Arg("out"), "--names", Arg("scene.names")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("is a symbolic link or junction: refused"), std::string::npos)
@@ -193,16 +197,16 @@ TEST_F(PakforgeModdingTest, ExtractDoesNotWriteThroughASymbolicLink) {
 // folder goes only with -r; a refused edit leaves the pack byte for byte.
 TEST_F(PakforgeModdingTest, EditsByName) {
   const Bytes original = ScenePack();
-  pakmill::WriteBytes(Path("scene.pak"), original);
-  pakmill::WriteBytes(Path("title.txt"), Text("a new title\n"));
+  testsupport::WriteBytes(Path("scene.pak"), original);
+  testsupport::WriteBytes(Path("title.txt"), testsupport::Bytes("a new title\n"));
 
-  pakmill::ProcessResult result = Run({"replace", Arg("scene.pak"), "DATA/Scene.txt", Arg("title.txt")});
+  testsupport::ProcessResult result = Run({"replace", Arg("scene.pak"), "DATA/Scene.txt", Arg("title.txt")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
-  Bytes pack = pakmill::ReadBytes(Path("scene.pak"));
+  Bytes pack = testsupport::ReadBytes(Path("scene.pak"));
   const PackEntry scene = EntryAt(pack, 3);
   EXPECT_EQ(scene.nameCrc, EntryAt(original, 3).nameCrc);
   EXPECT_EQ(Bytes(pack.begin() + scene.dataOffset, pack.begin() + scene.dataOffset + scene.storedSize),
-            Text("a new title\n"));
+            testsupport::Bytes("a new title\n"));
 
   for (const std::vector<std::string>& edit :
        {std::vector<std::string>{"add", Arg("scene.pak"), "maps/x.txt", Arg("title.txt")},
@@ -214,7 +218,7 @@ TEST_F(PakforgeModdingTest, EditsByName) {
   result = Run({"verify", Arg("scene.pak")});
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
 
-  pack = pakmill::ReadBytes(Path("scene.pak"));
+  pack = testsupport::ReadBytes(Path("scene.pak"));
   for (const std::vector<std::string>& refused :
        {std::vector<std::string>{"replace", Arg("scene.pak"), "textures/sky.tga", Arg("title.txt")},
         std::vector<std::string>{"replace", Arg("scene.pak"), "maps/x.txt", Arg("missing.txt")},
@@ -223,7 +227,7 @@ TEST_F(PakforgeModdingTest, EditsByName) {
         std::vector<std::string>{"remove", Arg("scene.pak"), "maps"}}) {
     result = Run(refused);
     EXPECT_EQ(result.exitStatus, 1u) << result.output;
-    EXPECT_EQ(pakmill::ReadBytes(Path("scene.pak")), pack) << result.output;
+    EXPECT_EQ(testsupport::ReadBytes(Path("scene.pak")), pack) << result.output;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
       << "a temporary file left";
@@ -236,23 +240,23 @@ TEST_F(PakforgeModdingTest, AccentedNamesRoundTrip) {
   Bytes pack;
   std::string error;
   // "été/a.txt" and "Straße/Übung.txt" as the Windows-1252 bytes packs hash.
-  ASSERT_TRUE(packformat::BuildPack({{"\xE9t\xE9/a.txt", false, Text("a")},
+  ASSERT_TRUE(packformat::BuildPack({{"\xE9t\xE9/a.txt", false, testsupport::Bytes("a")},
                                      {"Stra\xDF"
                                       "e/\xDC"
                                       "bung.txt",
-                                      false, Text("b")}},
+                                      false, testsupport::Bytes("b")}},
                                     {}, pack, error))
       << error;
-  pakmill::WriteBytes(Path("accents.pak"), pack);
+  testsupport::WriteBytes(Path("accents.pak"), pack);
   // What names writes, list and extract read.
-  pakmill::WriteBytes(Path("tree.names"), Text("\xC3\xA9t\xC3\xA9/a.txt\nStra\xC3\x9F"
-                                               "e/\xC3\x9C"
-                                               "bung.txt\n"));
-  pakmill::ProcessResult result =
+  testsupport::WriteBytes(Path("tree.names"), testsupport::Bytes("\xC3\xA9t\xC3\xA9/a.txt\nStra\xC3\x9F"
+                                                                 "e/\xC3\x9C"
+                                                                 "bung.txt\n"));
+  testsupport::ProcessResult result =
       Run({"names", Arg("accents.pak"), Arg("tree.names"), "--out", Arg("own.names")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_NE(result.output.find("recovered 4 of 4 names"), std::string::npos) << result.output;
-  const Bytes written = pakmill::ReadBytes(Path("own.names"));
+  const Bytes written = testsupport::ReadBytes(Path("own.names"));
   EXPECT_NE(std::string(written.begin(), written.end())
                 .find("Stra\xC3\x9F"
                       "e/\xC3\x9C"
@@ -260,13 +264,14 @@ TEST_F(PakforgeModdingTest, AccentedNamesRoundTrip) {
             std::string::npos);
   result = Run({"extract", Arg("accents.pak"), Arg("out"), "--names", Arg("own.names")});
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
-  EXPECT_EQ(pakmill::ReadBytes(Path("out") / fs::path(u8"Stra\u00dfe/\u00dcbung.txt")), Text("b"));
+  EXPECT_EQ(testsupport::ReadBytes(Path("out") / fs::path(u8"Stra\u00dfe/\u00dcbung.txt")),
+            testsupport::Bytes("b"));
 
   // Messages show names in UTF-8. (The process runner passes arguments in the
   // ANSI code page on Windows; name_encoding_test.sh gives pakforge.exe this
   // name from a UTF-8 command line under wine.)
 #ifndef _WIN32
-  pakmill::WriteBytes(Path("x.txt"), Text("x"));
+  testsupport::WriteBytes(Path("x.txt"), testsupport::Bytes("x"));
   result = Run({"replace", Arg("accents.pak"), "\xC3\xA9t\xC3\xA9", Arg("x.txt")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("\xC3\xA9t\xC3\xA9 is a directory in the pack"), std::string::npos)
@@ -276,9 +281,9 @@ TEST_F(PakforgeModdingTest, AccentedNamesRoundTrip) {
 
 // --out is checked before the work: a folder is refused, a device written.
 TEST_F(PakforgeModdingTest, NamesChecksItsOutputFirst) {
-  pakmill::WriteBytes(Path("scene.pak"), ScenePack());
+  testsupport::WriteBytes(Path("scene.pak"), ScenePack());
   fs::create_directories(Path("folder"));
-  pakmill::ProcessResult result = Run({"names", Arg("scene.pak"), "--out", Arg("folder")});
+  testsupport::ProcessResult result = Run({"names", Arg("scene.pak"), "--out", Arg("folder")});
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_NE(result.output.find("exists and is not a regular file"), std::string::npos) << result.output;
   result = Run({"names", Arg("scene.pak"), "--out", Arg("missing/scene.names")});

@@ -20,9 +20,9 @@
 #include "packformat/pack_tree.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "pakmill/process_runner.h"
-#include "pakmill/test_files.h"
+#include "testsupport/process_runner.h"
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -35,13 +35,6 @@ using Bytes = std::vector<uint8_t>;
 using packformat::EntryAt;
 using packformat::PackEntry;
 
-Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
-
-std::string ReadText(const fs::path& path) {
-  const Bytes bytes = pakmill::ReadBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
 void SetHook(const std::string& command) {
 #ifdef _WIN32
   _putenv_s("PAKFORGE_TEST_BEFORE_RENAME", command.c_str());
@@ -53,8 +46,8 @@ void SetHook(const std::string& command) {
 class PakforgeSafetyTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = packformat::test::FreshTestFolder("pakforge_safety_");
-    pakmill::WriteBytes(Path("a.txt"), Text("contents of a\n"));
+    dir_ = testsupport::FreshTestFolder("pakforge_safety_");
+    testsupport::WriteBytes(Path("a.txt"), testsupport::Bytes("contents of a\n"));
   }
   void TearDown() override {
     SetHook("");
@@ -70,22 +63,24 @@ class PakforgeSafetyTest : public testing::Test {
   static Bytes SmallPack() {
     Bytes pack;
     std::string error;
-    EXPECT_TRUE(packformat::BuildPack({{"data/one.txt", false, Text("one\n")},
-                                       {"data/two.txt", false, Text("two two\n")},
-                                       {"readme.txt", false, Text("read me\n")}},
+    EXPECT_TRUE(packformat::BuildPack({{"data/one.txt", false, testsupport::Bytes("one\n")},
+                                       {"data/two.txt", false, testsupport::Bytes("two two\n")},
+                                       {"readme.txt", false, testsupport::Bytes("read me\n")}},
                                       {}, pack, error))
         << error;
     return pack;
   }
 
   fs::path Path(const std::string& relative) const { return dir_ / relative; }
-  std::string Arg(const std::string& relative) const { return pakmill::HostPath(Path(relative).string()); }
+  std::string Arg(const std::string& relative) const {
+    return testsupport::HostPath(Path(relative).string());
+  }
   // A command line word for the hook's shell (sh, or cmd on Windows).
   static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-  static std::string Pakforge() { return Quoted(pakmill::HostPath(PAKFORGE_PATH)); }
+  static std::string Pakforge() { return Quoted(testsupport::HostPath(PAKFORGE_PATH)); }
 
-  pakmill::ProcessResult Run(const std::vector<std::string>& arguments) const {
-    return pakmill::RunProcess(pakmill::HostPath(PAKFORGE_RACE_PATH), arguments, dir_.string(), 60);
+  testsupport::ProcessResult Run(const std::vector<std::string>& arguments) const {
+    return testsupport::RunProcess(testsupport::HostPath(PAKFORGE_RACE_PATH), arguments, dir_.string(), 60);
   }
 
   // Everything in the folder but the pack's own neighbours we put there.
@@ -145,19 +140,19 @@ const DamageCase kDamageCases[] = {
 TEST_F(PakforgeSafetyTest, DamagedPacksAreRefusedOrReported) {
   for (const DamageCase& c : kDamageCases) {
     const Bytes pack = Damaged(SmallPack(), c.damage);
-    pakmill::WriteBytes(Path("d.pak"), pack);
+    testsupport::WriteBytes(Path("d.pak"), pack);
     for (const std::vector<std::string>& edit : {
              std::vector<std::string>{"replace", Arg("d.pak"), "data/one.txt", Arg("a.txt")},
              std::vector<std::string>{"add", Arg("d.pak"), "new.txt", Arg("a.txt")},
              std::vector<std::string>{"remove", Arg("d.pak"), "readme.txt"},
              std::vector<std::string>{"compact", Arg("d.pak")},
          }) {
-      const pakmill::ProcessResult result = Run(edit);
+      const testsupport::ProcessResult result = Run(edit);
       EXPECT_EQ(result.exitStatus, 1u) << c.label << ", " << edit[0] << ": " << result.output;
       EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
       EXPECT_NE(result.output.find("d.pak is damaged: " + std::string(c.problem)), std::string::npos)
           << c.label << ", " << edit[0] << ": " << result.output;
-      EXPECT_EQ(pakmill::ReadBytes(Path("d.pak")), pack) << c.label << ", " << edit[0];
+      EXPECT_EQ(testsupport::ReadBytes(Path("d.pak")), pack) << c.label << ", " << edit[0];
     }
     for (const std::vector<std::string>& read : {
              std::vector<std::string>{"list", Arg("d.pak")},
@@ -165,7 +160,7 @@ TEST_F(PakforgeSafetyTest, DamagedPacksAreRefusedOrReported) {
              std::vector<std::string>{"extract", Arg("d.pak"), Arg("out")},
          }) {
       fs::remove_all(Path("out"));
-      const pakmill::ProcessResult result = Run(read);
+      const testsupport::ProcessResult result = Run(read);
       EXPECT_EQ(result.exitStatus, 1u) << c.label << ", " << read[0] << ": " << result.output;
       EXPECT_NE(result.output.find("d.pak is damaged: " + std::string(c.problem)), std::string::npos)
           << c.label << ", " << read[0] << ": " << result.output;
@@ -174,7 +169,7 @@ TEST_F(PakforgeSafetyTest, DamagedPacksAreRefusedOrReported) {
     // the pack gives back or by its number.
     const fs::path named =
         fs::exists(Path("out/readme.txt")) ? Path("out/readme.txt") : Path("out/unnamed/00000002.txt");
-    EXPECT_EQ(pakmill::ReadBytes(named), Text("read me\n")) << c.label;
+    EXPECT_EQ(testsupport::ReadBytes(named), testsupport::Bytes("read me\n")) << c.label;
   }
 }
 
@@ -182,38 +177,38 @@ TEST_F(PakforgeSafetyTest, DamagedPacksAreRefusedOrReported) {
 // pack the game mounts.
 TEST_F(PakforgeSafetyTest, ForceSalvagesWhatIsSound) {
   for (const DamageCase& c : kDamageCases) {
-    pakmill::WriteBytes(Path("d.pak"), Damaged(SmallPack(), c.damage));
-    const pakmill::ProcessResult result = Run({"compact", Arg("d.pak"), "--force"});
+    testsupport::WriteBytes(Path("d.pak"), Damaged(SmallPack(), c.damage));
+    const testsupport::ProcessResult result = Run({"compact", Arg("d.pak"), "--force"});
     EXPECT_EQ(result.exitStatus, 0u) << c.label << ": " << result.output;
     EXPECT_NE(result.output.find("--force: "), std::string::npos) << c.label << ": " << result.output;
-    const Bytes salvaged = pakmill::ReadBytes(Path("d.pak"));
+    const Bytes salvaged = testsupport::ReadBytes(Path("d.pak"));
     EXPECT_TRUE(packformat::ReadPackDirectory(salvaged).problems.empty()) << c.label;
     EXPECT_EQ(Run({"verify", Arg("d.pak")}).exitStatus, 0u) << c.label;
   }
-  pakmill::WriteBytes(Path("d.pak"), Damaged(SmallPack(), Damage::kDataPastEnd));
-  const pakmill::ProcessResult result = Run({"compact", Arg("d.pak"), "--force"});
+  testsupport::WriteBytes(Path("d.pak"), Damaged(SmallPack(), Damage::kDataPastEnd));
+  const testsupport::ProcessResult result = Run({"compact", Arg("d.pak"), "--force"});
   EXPECT_NE(result.output.find("entry 00000004: dropped, its data range passes the end of the pack"),
             std::string::npos)
       << result.output;
-  EXPECT_EQ(packformat::HeaderOf(pakmill::ReadBytes(Path("d.pak"))).entryCount, 4u);
+  EXPECT_EQ(packformat::HeaderOf(testsupport::ReadBytes(Path("d.pak"))).entryCount, 4u);
 }
 
 // Two edits at once: the second, started while the first holds the lock,
 // names the first's process and fails; with --wait it waits and then edits
 // the first one's result. Nothing is lost either way.
 TEST_F(PakforgeSafetyTest, ASecondEditFailsOrWaitsForTheLock) {
-  pakmill::WriteBytes(Path("p.pak"), SmallPack());
-  pakmill::WriteBytes(Path("b.txt"), Text("contents of b\n"));
+  testsupport::WriteBytes(Path("p.pak"), SmallPack());
+  testsupport::WriteBytes(Path("b.txt"), testsupport::Bytes("contents of b\n"));
   SetHook(Pakforge() + " add " + Quoted(Arg("p.pak")) + " B.txt " + Quoted(Arg("b.txt")) + " > " +
           Quoted(Arg("second.txt")) + " 2>&1");
-  pakmill::ProcessResult result = Run({"add", Arg("p.pak"), "A.txt", Arg("a.txt")});
+  testsupport::ProcessResult result = Run({"add", Arg("p.pak"), "A.txt", Arg("a.txt")});
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
-  const std::string second = ReadText(Path("second.txt"));
+  const std::string second = testsupport::ReadText(Path("second.txt"));
   EXPECT_NE(second.find("p.pak: another pakforge (process "), std::string::npos) << second;
   EXPECT_NE(second.find(") is editing it; nothing written (--wait waits for it)"), std::string::npos)
       << second;
   SetHook("");
-  Bytes pack = pakmill::ReadBytes(Path("p.pak"));
+  Bytes pack = testsupport::ReadBytes(Path("p.pak"));
   std::vector<PackEntry> entries = packformat::DecodeDirectory(pack);
   EXPECT_NE(packformat::FindEntry(entries, "a.txt"), packformat::kNoEntry);
   EXPECT_EQ(packformat::FindEntry(entries, "b.txt"), packformat::kNoEntry);
@@ -228,11 +223,12 @@ TEST_F(PakforgeSafetyTest, ASecondEditFailsOrWaitsForTheLock) {
   result = Run({"add", Arg("p.pak"), "C.txt", Arg("a.txt")});
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
   SetHook("");
-  for (int waited = 0; waited < 600 && ReadText(Path("waited.txt")).find("exit ") == std::string::npos;
-       ++waited)
-    pakmill::RunProcess("sleep", {"0.05"}, dir_.string(), 5);
-  EXPECT_NE(ReadText(Path("waited.txt")).find("exit 0"), std::string::npos) << ReadText(Path("waited.txt"));
-  pack = pakmill::ReadBytes(Path("p.pak"));
+  for (int waited = 0;
+       waited < 600 && testsupport::ReadText(Path("waited.txt")).find("exit ") == std::string::npos; ++waited)
+    testsupport::RunProcess("sleep", {"0.05"}, dir_.string(), 5);
+  EXPECT_NE(testsupport::ReadText(Path("waited.txt")).find("exit 0"), std::string::npos)
+      << testsupport::ReadText(Path("waited.txt"));
+  pack = testsupport::ReadBytes(Path("p.pak"));
   entries = packformat::DecodeDirectory(pack);
   EXPECT_NE(packformat::FindEntry(entries, "b.txt"), packformat::kNoEntry);
   EXPECT_NE(packformat::FindEntry(entries, "c.txt"), packformat::kNoEntry);
@@ -258,13 +254,13 @@ TEST_F(PakforgeSafetyTest, AnEditStopsWhenThePackChangedUnderIt) {
                                            " && mv " + Quoted(Arg("copy.pak")) + " " + Quoted(Arg("p.pak"))},
   };
   for (const auto& c : cases) {
-    pakmill::WriteBytes(Path("p.pak"), SmallPack());
+    testsupport::WriteBytes(Path("p.pak"), SmallPack());
     fs::create_directories(Path("numbered"));
-    pakmill::WriteBytes(Path("numbered/00000003.dat"), Text("one, grouped by pakmill\n"));
+    testsupport::WriteBytes(Path("numbered/00000003.dat"), testsupport::Bytes("one, grouped by pakmill\n"));
     SetHook(c.command + " > /dev/null");
-    const pakmill::ProcessResult result = Run({"add", Arg("p.pak"), "A.txt", Arg("a.txt")});
+    const testsupport::ProcessResult result = Run({"add", Arg("p.pak"), "A.txt", Arg("a.txt")});
     SetHook("");
-    const Bytes after = pakmill::ReadBytes(Path("p.pak"));
+    const Bytes after = testsupport::ReadBytes(Path("p.pak"));
     EXPECT_EQ(result.exitStatus, 1u) << c.label << ": " << result.output;
     EXPECT_NE(result.output.find("the pack changed while pakforge worked (pakmill /P?): nothing written"),
               std::string::npos)
@@ -275,7 +271,7 @@ TEST_F(PakforgeSafetyTest, AnEditStopsWhenThePackChangedUnderIt) {
     if (c.label == kPakmill) {  // pakmill's edit is the one in the pack
       const PackEntry one = EntryAt(after, 3);
       EXPECT_EQ(Bytes(after.begin() + one.dataOffset, after.begin() + one.dataOffset + one.storedSize),
-                Text("one, grouped by pakmill\n"));
+                testsupport::Bytes("one, grouped by pakmill\n"));
     }
   }
 }
@@ -292,18 +288,18 @@ TEST_F(PakforgeSafetyTest, AKillLeavesTheOldPackAndNoTemporaryFile) {
          }) {
       Bytes pack = SmallPack();
       pack.insert(pack.end(), 100, 0);  // dead space, so that compact writes
-      pakmill::WriteBytes(Path("p.pak"), pack);
+      testsupport::WriteBytes(Path("p.pak"), pack);
       SetHook(std::string("kill -") + signalName + " $PPID");
-      const pakmill::ProcessResult result = Run(edit);
+      const testsupport::ProcessResult result = Run(edit);
       SetHook("");
       EXPECT_FALSE(result.finished) << signalName << ", " << edit[0] << ": " << result.output;
-      EXPECT_EQ(pakmill::ReadBytes(Path("p.pak")), pack) << signalName << ", " << edit[0];
+      EXPECT_EQ(testsupport::ReadBytes(Path("p.pak")), pack) << signalName << ", " << edit[0];
       EXPECT_TRUE(Leftovers().empty()) << signalName << ", " << edit[0] << ": " << Leftovers().front();
     }
   }
 
-  pakmill::WriteBytes(Path(".p.pak.pakforge-Ab3xYz"), Text("half a pack"));
-  pakmill::ProcessResult result = Run({"verify", Arg("p.pak")});
+  testsupport::WriteBytes(Path(".p.pak.pakforge-Ab3xYz"), testsupport::Bytes("half a pack"));
+  testsupport::ProcessResult result = Run({"verify", Arg("p.pak")});
   EXPECT_NE(
       result.output.find(".p.pak.pakforge-Ab3xYz is a temporary file left by a pakforge that was stopped"),
       std::string::npos)
@@ -317,10 +313,10 @@ TEST_F(PakforgeSafetyTest, AKillLeavesTheOldPackAndNoTemporaryFile) {
 // compact of a pack without dead space leaves the very file: same inode,
 // same modification time.
 TEST_F(PakforgeSafetyTest, CompactWithoutDeadSpaceLeavesTheFile) {
-  pakmill::WriteBytes(Path("p.pak"), SmallPack());
+  testsupport::WriteBytes(Path("p.pak"), SmallPack());
   struct stat before {};
   ASSERT_EQ(::stat(Path("p.pak").c_str(), &before), 0);
-  const pakmill::ProcessResult result = Run({"compact", Arg("p.pak")});
+  const testsupport::ProcessResult result = Run({"compact", Arg("p.pak")});
   EXPECT_EQ(result.exitStatus, 0u);
   EXPECT_NE(result.output.find("p.pak: no dead space; left as it is"), std::string::npos) << result.output;
   struct stat after {};
@@ -333,8 +329,8 @@ TEST_F(PakforgeSafetyTest, CompactWithoutDeadSpaceLeavesTheFile) {
 
 // Where a command writes is checked before its work, with the reason.
 TEST_F(PakforgeSafetyTest, OutputPlacesAreCheckedFirst) {
-  pakmill::WriteBytes(Path("p.pak"), SmallPack());
-  pakmill::WriteBytes(Path("file"), Text("a file, not a folder"));
+  testsupport::WriteBytes(Path("p.pak"), SmallPack());
+  testsupport::WriteBytes(Path("file"), testsupport::Bytes("a file, not a folder"));
   fs::create_directories(Path("folder"));
   const struct {
     std::vector<std::string> arguments;
@@ -346,7 +342,7 @@ TEST_F(PakforgeSafetyTest, OutputPlacesAreCheckedFirst) {
       {{"build", Arg("folder"), Arg("file/new.pak")}, "file: exists and is not a folder"},
   };
   for (const auto& c : cases) {
-    const pakmill::ProcessResult result = Run(c.arguments);
+    const testsupport::ProcessResult result = Run(c.arguments);
     EXPECT_EQ(result.exitStatus, 1u) << c.arguments[0] << ": " << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments[0] << ": " << result.output;
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace pakmill {
+namespace testsupport {
 
 struct ProcessResult {
   bool finished = false;    // false when it could not start or was stopped at the time limit
@@ -40,4 +40,4 @@ std::string HostPath(const std::string& buildPath);
 // the file system allows), for files of 4 GiB. False on failure.
 bool SetFileLength(const std::string& path, uint64_t length);
 
-}  // namespace pakmill
+}  // namespace testsupport

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <string>
 
-#include "pakmill/process_runner.h"
+#include "testsupport/process_runner.h"
 
-namespace pakmill {
+namespace testsupport {
 namespace {
 
 // Quotes one argument so that the C runtime's command-line parser gives it
@@ -138,4 +138,4 @@ bool SetFileLength(const std::string& path, uint64_t length) {
   return done;
 }
 
-}  // namespace pakmill
+}  // namespace testsupport

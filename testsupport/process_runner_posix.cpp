@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "pakmill/process_runner.h"
+#include "testsupport/process_runner.h"
 
-namespace pakmill {
+namespace testsupport {
 namespace {
 
 std::vector<std::string> RunUnderWords() {
@@ -33,7 +33,7 @@ std::vector<std::string> RunUnderWords() {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory, int timeoutSeconds) {
   ProcessResult result;
-  char outputPath[] = "/tmp/pakmill-output-XXXXXX";
+  char outputPath[] = "/tmp/duskrun-output-XXXXXX";
   const int output = mkstemp(outputPath);
   if (output < 0) return result;
   // A checking tool (valgrind and its options) may run the program: its words
@@ -78,4 +78,4 @@ bool SetFileLength(const std::string& path, uint64_t length) {
   return truncate(path.c_str(), static_cast<off_t>(length)) == 0;
 }
 
-}  // namespace pakmill
+}  // namespace testsupport

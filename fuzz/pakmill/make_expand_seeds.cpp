@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "packtools/pack_writer.h"
+#include "testsupport/test_bytes.h"
 
 namespace {
 
 using packformat::PackEntry;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+using testsupport::Bytes;
 
 std::vector<uint8_t> Build(const std::vector<packformat::PackItem>& items, bool compress) {
   std::vector<uint8_t> pack;
