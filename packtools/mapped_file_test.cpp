@@ -11,18 +11,19 @@
 #include <vector>
 
 #include "testsupport/test_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace packformat {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Bytes;
-using test::Noise;
+using testsupport::Bytes;
+using testsupport::Noise;
 
 class MappedFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = test::FreshTestFolder("mapped-file-");
+    folder_ = testsupport::FreshTestFolder("mapped-file-");
     Write("pack", Bytes("pack bytes"));
     Write("empty", {});
     fs::create_directory(folder_ / "folder");

@@ -14,7 +14,7 @@
 namespace packformat {
 namespace {
 
-using test::Bytes;
+using testsupport::Bytes;
 
 // root (0): maps/ (1), sky.tga (2); maps: level1.map (3).
 std::vector<uint8_t> SamplePack() {
