@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -19,18 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Answers every stamp with the first one the system gave, so that only the
 // pack's bytes can tell that it changed; with moves set, every later stamp
 // differs from the first, so that only the stamp can tell.
@@ -72,27 +59,27 @@ TEST(PackRewriteTest, TheOldPackIsComparedBeforeTheRename) {
   for (const auto& c : cases) {
     const fs::path folder = testsupport::FreshTestFolder("pack_rewrite_");
     const fs::path pack = folder / "p.pak";
-    Bytes bytes;
+    std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(
         packformat::BuildPack({{"a.txt", false, testsupport::Bytes("contents of a\n")}}, {}, bytes, error))
         << error;
     const size_t packSize = bytes.size();
     bytes.insert(bytes.end(), 100, 0);  // dead space, so that compact writes
-    WriteFile(pack, bytes);
-    Bytes changed = bytes;
+    testsupport::WriteBytes(pack, bytes);
+    std::vector<uint8_t> changed = bytes;
     changed[packformat::kHeaderSize] ^= 0x01;  // the root's name CRC
 
     FixedStamps files(c.stampMoves);
     const pakforge::EditContext context{
         .files = files, .kinds = packformat::SystemPathKinds(), .beforeRename = [&] {
-          if (c.directoryChanges) WriteFile(pack, changed);
+          if (c.directoryChanges) testsupport::WriteBytes(pack, changed);
         }};
     const int status = pakforge::RewritePack(context, pack, {.compactOnly = true},
                                              [](packformat::EditPlan&, std::string&) { return true; });
 
     EXPECT_EQ(status, c.status) << c.label;
-    const Bytes after = ReadFile(pack);
+    const std::vector<uint8_t> after = testsupport::ReadBytes(pack);
     if (c.status == pakforge::kExitSuccess) {
       EXPECT_EQ(after.size(), packSize) << c.label;
       EXPECT_TRUE(packformat::VerifyPack(after).problems.empty()) << c.label;
