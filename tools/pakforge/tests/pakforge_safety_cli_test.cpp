@@ -3,13 +3,12 @@
 // say so), a second writer (another pakforge, pakmill /P), a kill during an
 // edit, and output places checked before the work. The commands run in
 // pakforge_race, pakforge's test build, which puts the races at one exact
-// moment: it runs the command in PAKFORGE_TEST_BEFORE_RENAME after the new
-// pack is written, before the rename. The second writer is pakforge itself.
+// moment: it runs the command given after --before-rename once the new pack
+// is written, before the rename. The second writer is pakforge itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,14 +34,6 @@ using Bytes = std::vector<uint8_t>;
 using packformat::EntryAt;
 using packformat::PackEntry;
 
-void SetHook(const std::string& command) {
-#ifdef _WIN32
-  _putenv_s("PAKFORGE_TEST_BEFORE_RENAME", command.c_str());
-#else
-  setenv("PAKFORGE_TEST_BEFORE_RENAME", command.c_str(), 1);
-#endif
-}
-
 class PakforgeSafetyTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -50,7 +41,6 @@ class PakforgeSafetyTest : public testing::Test {
     testsupport::WriteBytes(Path("a.txt"), testsupport::Bytes("contents of a\n"));
   }
   void TearDown() override {
-    SetHook("");
     // A program that has just ended may still hold its files for a moment
     // under wine: the folder goes on a later try.
     std::error_code ec;
@@ -79,8 +69,15 @@ class PakforgeSafetyTest : public testing::Test {
   static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
   static std::string Pakforge() { return Quoted(testsupport::HostPath(PAKFORGE_PATH)); }
 
+  // The command the next runs put at the moment before the rename; "" for none.
+  void SetHook(const std::string& command) { beforeRename_ = command; }
+
   testsupport::ProcessResult Run(const std::vector<std::string>& arguments) const {
-    return testsupport::RunProcess(testsupport::HostPath(PAKFORGE_RACE_PATH), arguments, dir_.string(), 60);
+    std::vector<std::string> raceArguments;
+    if (!beforeRename_.empty()) raceArguments = {"--before-rename", beforeRename_};
+    raceArguments.insert(raceArguments.end(), arguments.begin(), arguments.end());
+    return testsupport::RunProcess(testsupport::HostPath(PAKFORGE_RACE_PATH), raceArguments, dir_.string(),
+                                   60);
   }
 
   // Everything in the folder but the pack's own neighbours we put there.
@@ -94,6 +91,7 @@ class PakforgeSafetyTest : public testing::Test {
   }
 
   fs::path dir_;
+  std::string beforeRename_;
 };
 
 enum class Damage { kNameCrcBit, kChildRangePastEnd, kDataPastEnd };

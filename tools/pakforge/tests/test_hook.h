@@ -1,12 +1,15 @@
 // The race tests' command: pakforge_race_main.cpp, a test program, runs the
-// command the environment variable names (through the system's shell) at the
-// edit's moment before the rename (the edit context's beforeRename), so that a test can put
-// another tool's edit, or a signal, at exactly that moment. Unset or empty,
-// nothing runs. Never part of pakforge itself.
+// command its test gave it (through the system's shell) at the edit's moment
+// before the rename (the edit context's beforeRename), so that a test can put
+// another tool's edit, or a signal, at exactly that moment. Never part of
+// pakforge itself.
 #pragma once
+
+#include <string>
 
 namespace pakforge {
 
-void RunTestHook(const char* variable);
+// Runs command through the system's shell and waits for it to end.
+void RunTestHook(const std::string& command);
 
 }  // namespace pakforge

@@ -4,18 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "tools/pakforge/tests/test_hook.h"
 
 namespace pakforge {
 
-void RunTestHook(const char* variable) {
-  const char* command = std::getenv(variable);
-  if (command == nullptr || *command == '\0') return;
+void RunTestHook(const std::string& command) {
   const pid_t child = ::fork();
   if (child == 0) {
-    ::execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   if (child < 0) return;

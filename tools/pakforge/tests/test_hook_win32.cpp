@@ -8,9 +8,7 @@
 
 namespace pakforge {
 
-void RunTestHook(const char* variable) {
-  const char* command = std::getenv(variable);
-  if (command == nullptr || *command == '\0') return;
+void RunTestHook(const std::string& command) {
   std::string quoted(1, '"');
   quoted.append(command).push_back('"');
   std::system(quoted.c_str());  // NOLINT(cert-env33-c): running the test's command is the hook's job
