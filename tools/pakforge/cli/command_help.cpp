@@ -4,9 +4,9 @@
 
 namespace pakforge {
 
-void PrintUsage(std::span<const CommandSpec* const> commands, std::FILE* out) {
+void PrintUsage(std::span<const CommandRow* const> commands, std::FILE* out) {
   PrintText(out, "Usage:\n");
-  for (const CommandSpec* command : commands) {
+  for (const CommandRow* command : commands) {
     PrintText(out, "  pakforge %.*s %.*s\n", static_cast<int>(command->name.size()), command->name.data(),
               static_cast<int>(command->usage.size()), command->usage.data());
   }
@@ -14,11 +14,11 @@ void PrintUsage(std::span<const CommandSpec* const> commands, std::FILE* out) {
   PrintText(out, "Every command takes -q (errors only) and -v (a line for each entry it handles).\n");
 }
 
-void PrintHelp(std::span<const CommandSpec* const> commands) {
+void PrintHelp(std::span<const CommandRow* const> commands) {
   PrintText(stdout, "pakforge: builds, checks and lists the packs of Duskrun 2.\n\n");
   PrintUsage(commands, stdout);
   PrintText(stdout, "\nCommands:\n");
-  for (const CommandSpec* command : commands) {
+  for (const CommandRow* command : commands) {
     PrintText(stdout, "  %-8.*s %.*s\n", static_cast<int>(command->name.size()), command->name.data(),
               static_cast<int>(command->summary.size()), command->summary.data());
   }
@@ -33,7 +33,7 @@ void PrintHelp(std::span<const CommandSpec* const> commands) {
             "\nExit status: 0 success; 1 the command failed or verify found a problem; 2 usage error.\n");
 }
 
-void PrintCommandHelp(const CommandSpec& command, std::FILE* out) {
+void PrintCommandHelp(const CommandRow& command, std::FILE* out) {
   std::fprintf(out, "Usage: pakforge %.*s %.*s\n\n%.*s\n", static_cast<int>(command.name.size()),
                command.name.data(), static_cast<int>(command.usage.size()), command.usage.data(),
                static_cast<int>(command.summary.size()), command.summary.data());

@@ -6,18 +6,18 @@
 #include <cstdio>
 #include <span>
 
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 
 namespace pakforge {
 
 // "Usage:" and one line per command, then the options every command takes.
-void PrintUsage(std::span<const CommandSpec* const> commands, std::FILE* out);
+void PrintUsage(std::span<const CommandRow* const> commands, std::FILE* out);
 
 // --help: what pakforge is, the usage lines, one line per command and the
 // rules every command keeps, on stdout.
-void PrintHelp(std::span<const CommandSpec* const> commands);
+void PrintHelp(std::span<const CommandRow* const> commands);
 
 // Prints the command's usage, summary, options and example.
-void PrintCommandHelp(const CommandSpec& command, std::FILE* out);
+void PrintCommandHelp(const CommandRow& command, std::FILE* out);
 
 }  // namespace pakforge

@@ -29,20 +29,20 @@ const std::string* Invocation::Value(std::string_view option) const {
   return found == options.end() ? nullptr : &found->second;
 }
 
-const CommandSpec* FindCommand(std::span<const CommandSpec* const> commands, std::string_view name) {
-  for (const CommandSpec* candidate : commands) {
+const CommandRow* FindCommand(std::span<const CommandRow* const> commands, std::string_view name) {
+  for (const CommandRow* candidate : commands) {
     if (candidate->name == name) return candidate;
   }
   return nullptr;
 }
 
-int UsageError(std::span<const CommandSpec* const> commands, const std::string& reason) {
+int UsageError(std::span<const CommandRow* const> commands, const std::string& reason) {
   PrintText(stderr, "pakforge: %s\n", reason.c_str());
   PrintUsage(commands, stderr);
   return kExitUsage;
 }
 
-int RunPakforge(std::span<const CommandSpec* const> commands, std::span<const std::string> arguments,
+int RunPakforge(std::span<const CommandRow* const> commands, std::span<const std::string> arguments,
                 const EditContext& context) {
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
     PrintHelp(commands);
@@ -53,7 +53,7 @@ int RunPakforge(std::span<const CommandSpec* const> commands, std::span<const st
     return kExitSuccess;
   }
   if (arguments.empty()) return UsageError(commands, "no command given");
-  const CommandSpec* command = FindCommand(commands, arguments[0]);
+  const CommandRow* command = FindCommand(commands, arguments[0]);
   if (command == nullptr) return UsageError(commands, "unknown command '" + arguments[0] + "'");
 
   Invocation invocation{.operands = {}, .options = {}, .context = context};

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/safe_write/edit_context.h"
 
 namespace pakforge {
@@ -16,13 +16,13 @@ namespace pakforge {
 // Parses arguments (without the program name), runs the chosen command of
 // commands with context and returns its exit status; --help and --version
 // are answered here.
-int RunPakforge(std::span<const CommandSpec* const> commands, std::span<const std::string> arguments,
+int RunPakforge(std::span<const CommandRow* const> commands, std::span<const std::string> arguments,
                 const EditContext& context = SystemEditContext());
 
 // The row of commands named name, or nullptr.
-const CommandSpec* FindCommand(std::span<const CommandSpec* const> commands, std::string_view name);
+const CommandRow* FindCommand(std::span<const CommandRow* const> commands, std::string_view name);
 
 // Prints "pakforge: <reason>" and the usage lines on stderr; returns kExitUsage.
-int UsageError(std::span<const CommandSpec* const> commands, const std::string& reason);
+int UsageError(std::span<const CommandRow* const> commands, const std::string& reason);
 
 }  // namespace pakforge

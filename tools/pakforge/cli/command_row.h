@@ -29,7 +29,7 @@ struct Invocation {
   const std::string* Value(std::string_view option) const;
 };
 
-struct CommandSpec {
+struct CommandRow {
   std::string_view name;
   std::string_view usage;    // operands and options, such as "<pack> [--json]"
   std::string_view summary;  // what the command does, one line

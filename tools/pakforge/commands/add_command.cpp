@@ -11,7 +11,7 @@
 
 #include "packformat/name_encoding.h"
 #include "packtools/pack_writer.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/content/tree_files.h"
 #include "tools/pakforge/output/amount_text.h"
@@ -86,7 +86,7 @@ int RunAdd(const Invocation& invocation) {
   return kExitSuccess;
 }
 
-extern const CommandSpec kAddCommand{
+extern const CommandRow kAddCommand{
     .name = "add",
     .usage =
         "<pack> [<name-in-pack>] <path>... [--compress] [--exclude <pattern>|@<file>] [--force] [--wait] "

@@ -8,7 +8,7 @@
 
 #include "packformat/stream_position.h"
 #include "packtools/pack_writer.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/content/tree_filter.h"
 #include "tools/pakforge/output/messages.h"
@@ -99,7 +99,7 @@ int RunBuild(const Invocation& invocation) {
   return kExitSuccess;
 }
 
-extern const CommandSpec kBuildCommand{
+extern const CommandRow kBuildCommand{
     .name = "build",
     .usage = "<tree> <pack> [--compress] [--exclude <pattern>|@<file>]",
     .summary = "one entry per file and directory of the tree",

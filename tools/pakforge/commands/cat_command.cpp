@@ -13,7 +13,7 @@
 #include "packformat/name_encoding.h"
 #include "packtools/pack_listing.h"
 #include "packtools/pack_verify.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/content/entry_contents.h"
 #include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/names/entry_pattern.h"
@@ -87,7 +87,7 @@ int RunCat(const Invocation& invocation) {
   return kExitSuccess;
 }
 
-extern const CommandSpec kCatCommand{
+extern const CommandRow kCatCommand{
     .name = "cat",
     .usage = "<pack> <name>... [--names <tree>|<names-file>] [--no-check]",
     .summary = "the contents of the chosen files to standard output",

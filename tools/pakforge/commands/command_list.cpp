@@ -3,25 +3,25 @@
 namespace pakforge {
 
 // The rows, each defined in its command's own file.
-extern const CommandSpec kBuildCommand;
-extern const CommandSpec kVerifyCommand;
-extern const CommandSpec kListCommand;
-extern const CommandSpec kNamesCommand;
-extern const CommandSpec kExtractCommand;
-extern const CommandSpec kReplaceCommand;
-extern const CommandSpec kAddCommand;
-extern const CommandSpec kUpdateCommand;
-extern const CommandSpec kRemoveCommand;
-extern const CommandSpec kCompactCommand;
-extern const CommandSpec kCatCommand;
-extern const CommandSpec kDiffCommand;
-extern const CommandSpec kNumberedCommand;
-extern const CommandSpec kHelpCommand;
+extern const CommandRow kBuildCommand;
+extern const CommandRow kVerifyCommand;
+extern const CommandRow kListCommand;
+extern const CommandRow kNamesCommand;
+extern const CommandRow kExtractCommand;
+extern const CommandRow kReplaceCommand;
+extern const CommandRow kAddCommand;
+extern const CommandRow kUpdateCommand;
+extern const CommandRow kRemoveCommand;
+extern const CommandRow kCompactCommand;
+extern const CommandRow kCatCommand;
+extern const CommandRow kDiffCommand;
+extern const CommandRow kNumberedCommand;
+extern const CommandRow kHelpCommand;
 
 namespace {
 
 // Addresses, not copies: the rows are built when their own files start up.
-const CommandSpec* const kCommands[] = {
+const CommandRow* const kCommands[] = {
     &kBuildCommand,   &kVerifyCommand, &kListCommand,     &kNamesCommand,  &kExtractCommand,
     &kReplaceCommand, &kAddCommand,    &kUpdateCommand,   &kRemoveCommand, &kCompactCommand,
     &kCatCommand,     &kDiffCommand,   &kNumberedCommand, &kHelpCommand,
@@ -29,6 +29,6 @@ const CommandSpec* const kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandSpec* const> Commands() { return kCommands; }
+std::span<const CommandRow* const> Commands() { return kCommands; }
 
 }  // namespace pakforge

@@ -1,5 +1,5 @@
 // pakforge compact <pack>
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/safe_write/pack_rewrite.h"
@@ -13,7 +13,7 @@ int RunCompact(const Invocation& invocation) {
                      [](packformat::EditPlan&, std::string&) { return true; });
 }
 
-extern const CommandSpec kCompactCommand{
+extern const CommandRow kCompactCommand{
     .name = "compact",
     .usage = "<pack> [--force] [--wait] [--dry-run]",
     .summary = "rewrite the pack without dead space; every entry keeps its index",

@@ -14,7 +14,7 @@
 #include "packformat/pack_tree.h"
 #include "packtools/extract_path.h"
 #include "packtools/pack_listing.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/content/pack_diff.h"
 #include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/names/names_source.h"
@@ -139,7 +139,7 @@ int RunDiff(const Invocation& invocation) {
   return rows.empty() ? kExitSuccess : kExitDifferent;
 }
 
-extern const CommandSpec kDiffCommand{
+extern const CommandRow kDiffCommand{
     .name = "diff",
     .usage = "<pack-a> <pack-b> [<tree>|<names-file>] [--json]",
     .summary =

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/safe_write/pack_rewrite.h"
 
 // The options of every edit (string literals, so that each command's row

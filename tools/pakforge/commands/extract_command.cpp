@@ -25,7 +25,7 @@
 #include "packtools/pack_listing.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/content/entry_contents.h"
 #include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/names/known_names.h"
@@ -230,7 +230,7 @@ int RunExtract(const Invocation& invocation) {
   return kExitSuccess;
 }
 
-extern const CommandSpec kExtractCommand{
+extern const CommandRow kExtractCommand{
     .name = "extract",
     .usage = "<pack> <dir> [<pattern>...] [--names <tree>|<names-file>] [--force] [--no-check]",
     .summary = "the files (or the chosen ones) by name where known, else unnamed/<number>.<kind>",

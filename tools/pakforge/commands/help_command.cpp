@@ -13,13 +13,13 @@ int RunHelp(const Invocation& invocation) {
     PrintHelp(Commands());
     return kExitSuccess;
   }
-  const CommandSpec* command = FindCommand(Commands(), invocation.operands[0]);
+  const CommandRow* command = FindCommand(Commands(), invocation.operands[0]);
   if (command == nullptr) return UsageError(Commands(), "unknown command '" + invocation.operands[0] + "'");
   PrintCommandHelp(*command, stdout);
   return kExitSuccess;
 }
 
-extern const CommandSpec kHelpCommand{
+extern const CommandRow kHelpCommand{
     .name = "help",
     .usage = "[<command>]",
     .summary = "this help, or one command's usage, options and an example",

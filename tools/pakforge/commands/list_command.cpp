@@ -15,7 +15,7 @@
 #include "packtools/pack_listing.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/content/report_damage.h"
 #include "tools/pakforge/names/entry_pattern.h"
@@ -147,7 +147,7 @@ int RunList(const Invocation& invocation) {
   return ReportDamage(packPath, input.problems);
 }
 
-extern const CommandSpec kListCommand{
+extern const CommandRow kListCommand{
     .name = "list",
     .usage = "<pack> [<pattern>...] [--names <tree>|<names-file>] [--long] [--json]",
     .summary = "number, kind, size and name where known of every entry (or the chosen ones), and totals",

@@ -9,7 +9,7 @@
 #include "packtools/name_recovery.h"
 #include "packtools/names_file.h"
 #include "packtools/pack_writer.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/content/report_damage.h"
 #include "tools/pakforge/names/names_source.h"
@@ -172,7 +172,7 @@ int RunNames(const Invocation& invocation) {
   return ReportDamage(packPath, input.problems);
 }
 
-extern const CommandSpec kNamesCommand{
+extern const CommandRow kNamesCommand{
     .name = "names",
     .usage = "<pack> [<tree>|<names-file>|<file>...] [--out <names-file>]",
     .summary = "recover names from the pack's own files and the given ones; write a names file",

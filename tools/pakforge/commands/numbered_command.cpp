@@ -4,7 +4,7 @@
 // from the pack, and a README.txt with the pakmill /P line that installs them.
 #include <cstdio>
 
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/content/numbered_mod.h"
 #include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/output/messages.h"
@@ -38,7 +38,7 @@ int RunNumbered(const Invocation& invocation) {
   return kExitSuccess;
 }
 
-extern const CommandSpec kNumberedCommand{
+extern const CommandRow kNumberedCommand{
     .name = "numbered",
     .usage = "<pack> <tree> <out>",
     .summary = "pakmill's numbered files of the tree's changed files, and a README.txt for players",

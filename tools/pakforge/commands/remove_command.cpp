@@ -13,7 +13,7 @@
 #include "packformat/pack_tree.h"
 #include "packtools/mapped_file.h"
 #include "packtools/pack_listing.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/names/entry_pattern.h"
 #include "tools/pakforge/names/known_names.h"
@@ -116,7 +116,7 @@ int RunRemove(const Invocation& invocation) {
   return kExitSuccess;
 }
 
-extern const CommandSpec kRemoveCommand{
+extern const CommandRow kRemoveCommand{
     .name = "remove",
     .usage = "<pack> <name|pattern>... [-r] [--names <tree>|<names-file>] [--force] [--wait] [--dry-run]",
     .summary = "files, and folders with -r (later entries are renumbered)",

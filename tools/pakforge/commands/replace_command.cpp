@@ -1,5 +1,5 @@
 // pakforge replace <pack> <name> <file>
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
@@ -17,7 +17,7 @@ int RunReplace(const Invocation& invocation) {
                      });
 }
 
-extern const CommandSpec kReplaceCommand{
+extern const CommandRow kReplaceCommand{
     .name = "replace",
     .usage = "<pack> <name> <file> [--force] [--wait] [--dry-run]",
     .summary = "new contents for one file; every entry keeps its index",

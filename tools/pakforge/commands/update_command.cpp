@@ -18,7 +18,7 @@
 #include "packformat/pack_tree.h"
 #include "packtools/mapped_file.h"
 #include "packtools/pack_writer.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/content/tree_file_compare.h"
 #include "tools/pakforge/content/tree_filter.h"
@@ -182,7 +182,7 @@ int RunUpdate(const Invocation& invocation) {
   return kExitSuccess;
 }
 
-extern const CommandSpec kUpdateCommand{
+extern const CommandRow kUpdateCommand{
     .name = "update",
     .usage =
         "<pack> <tree> [--delete] [--newer] [--exclude <pattern>|@<file>] [--compress] [--force] [--wait] "

@@ -7,7 +7,7 @@
 #include "packtools/mapped_file.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/output/json_text.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
@@ -97,7 +97,7 @@ int RunVerify(const Invocation& invocation) {
   return report.problems.empty() ? kExitSuccess : kExitFailure;
 }
 
-extern const CommandSpec kVerifyCommand{
+extern const CommandRow kVerifyCommand{
     .name = "verify",
     .usage = "<pack> [--json]",
     .summary = "header, magic word, directory CRC, ranges, data sums, LZO streams, dead space",

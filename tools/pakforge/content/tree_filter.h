@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "packtools/pack_writer.h"
-#include "tools/pakforge/cli/command_spec.h"
+#include "tools/pakforge/cli/command_row.h"
 
 namespace pakforge {
 

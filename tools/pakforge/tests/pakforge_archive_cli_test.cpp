@@ -310,7 +310,7 @@ TEST_F(PakforgeArchiveTest, AddAndRemoveSeveralAtOnce) {
 TEST_F(PakforgeArchiveTest, EveryCommandHasItsOwnHelp) {
   const testsupport::ProcessResult general = Pakforge({"help"});
   EXPECT_EQ(general.exitStatus, 0u);
-  for (const pakforge::CommandSpec* command : pakforge::Commands()) {
+  for (const pakforge::CommandRow* command : pakforge::Commands()) {
     const std::string name(command->name);
     const testsupport::ProcessResult help = Pakforge({"help", name});
     EXPECT_EQ(help.exitStatus, 0u) << name;
