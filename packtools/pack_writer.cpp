@@ -189,6 +189,10 @@ bool ListTreeFrom(const std::filesystem::path& root, const PathKinds& kinds, std
       error = shown + ": the name cannot be written in Windows-1252, the game's code page";
       return false;
     }
+    if (const std::string refused = WhatWindowsRefusesIn(item.path); !refused.empty()) {
+      error = shown + ": the name holds " + refused + ", which Windows does not allow in file names";
+      return false;
+    }
     item.isDirectory = kind == PathKind::kFolder;
     sources.push_back(it->path());
     items.push_back(std::move(item));
@@ -260,6 +264,14 @@ void RefreshDirectoryCrc(std::vector<uint8_t>& pack) {
   const uint32_t count = HeaderOf(pack).entryCount;
   if (DirectoryEnd(count) > pack.size()) return;
   StoreLittleEndian32(Crc32(pack.data() + kHeaderSize, uint64_t{kEntrySize} * count), pack.data() + 12);
+}
+
+std::string WhatWindowsRefusesIn(std::string_view name) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return "a control character";
+    if (std::strchr("\\:*?\"<>|", c) != nullptr) return std::string("'") + c + "'";
+  }
+  return "";
 }
 
 }  // namespace packformat

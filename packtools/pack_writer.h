@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "packformat/pack_format.h"
@@ -55,10 +56,16 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
 bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesystem::path> sources,
                const PackBuildOptions& options, PackSink& sink, std::string& error);
 
+// Why a pack name (Windows-1252, components joined by '/') cannot name a file
+// on the players' system: "" when it can, otherwise what it holds that
+// Windows refuses in file names (\ : * ? " < > | or a control character),
+// such as "'?'". A '\' would also read as a folder there.
+std::string WhatWindowsRefusesIn(std::string_view name);
+
 // Lists every file and directory below root (not root itself) into items,
 // with paths relative to root converted from the file system's names (UTF-8,
 // or wide names on Windows) to Windows-1252, and contents left empty. Fails,
-// naming it, on a name that Windows-1252 cannot hold, a link (a symbolic link,
+// naming it, on a name that Windows-1252 cannot hold or Windows refuses, a link (a symbolic link,
 // or a junction or mount point on Windows, as kinds tells them) or anything
 // else that is neither a regular file nor a directory. sources, when given,
 // gets each item's path on disk, for WritePack.

@@ -98,6 +98,44 @@ TEST(PackWriterTest, RefusesClashingOrBadNames) {
   }
 }
 
+// Names that Windows refuses could never be extracted where the game runs
+// (and a '\' would read as a folder there): refused on every system.
+TEST(PackWriterTest, NamesWindowsRefusesAreFound) {
+  const struct {
+    const char* name;
+    const char* refused;
+  } cases[] = {
+      {"textures/caf\xE9 noir.tga", ""},
+      {"a.b/c-d_e (1)+f.txt", ""},
+      {"a\\b.txt", "'\\'"},
+      {"what?.txt", "'?'"},
+      {"co:lon.txt", "':'"},
+      {"star*.txt", "'*'"},
+      {"dir/\"q\".txt", "'\"'"},
+      {"a<b>.txt", "'<'"},
+      {"pipe|.txt", "'|'"},
+      {"tab\t.txt", "a control character"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(packformat::WhatWindowsRefusesIn(c.name), c.refused) << c.name;
+}
+
+#ifndef _WIN32
+TEST(ReadTreeTest, RefusesNamesWindowsRefuses) {
+  namespace fs = std::filesystem;
+  for (const char* name : {"what?.txt", "a\\b.txt", "co:lon.txt", "star*.txt"}) {
+    const fs::path tree = testsupport::TestFolder("read_tree_windows_names");
+    fs::remove_all(tree);
+    fs::create_directories(tree / "ok");
+    std::ofstream(tree / "ok" / name) << "x";
+    std::vector<PackItem> items;
+    std::string error;
+    EXPECT_FALSE(ReadTree(tree, items, error)) << name;
+    EXPECT_NE(error.find(std::string("ok/") + name + ": the name holds '"), std::string::npos) << error;
+    fs::remove_all(tree);
+  }
+}
+#endif
+
 struct TreeRefusal {
   const char* at;  // below the tree
   PathKind kind;   // what the file system is made to say is there

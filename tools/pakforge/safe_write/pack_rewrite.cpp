@@ -71,6 +71,11 @@ int RewritePack(const EditContext& context, const std::filesystem::path& packPat
   if (!std::filesystem::is_regular_file(packPath, ec)) {
     return Fail(PathError(packPath, ec ? ec.message() : "not a regular file"));
   }
+  // A pack its owner made read-only stays as it is: replacing it would leave a
+  // new, writable file in its place.
+  const std::filesystem::perms permissions = std::filesystem::status(packPath, ec).permissions();
+  if (!ec && (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+    return Fail(PathToUtf8(packPath) + " is read-only; the pack is left as it is");
   std::string error;
   FileLock lock;
   if (!LockPack(packPath, options.wait, lock, error)) return Fail(error);

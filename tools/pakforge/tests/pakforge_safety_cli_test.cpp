@@ -171,6 +171,46 @@ TEST_F(PakforgeSafetyTest, DamagedPacksAreRefusedOrReported) {
   }
 }
 
+// A read-only pack is refused by every edit, with one line, and stays byte
+// for byte and read-only as it was (root can write it, so the permission is
+// the pack owner's word, not the system's).
+TEST_F(PakforgeSafetyTest, ReadOnlyPacksAreLeftAsTheyAre) {
+  const Bytes pack = SmallPack();
+  testsupport::WriteBytes(Path("r.pak"), pack);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(Path("r.pak"), readOnly);
+  for (const std::vector<std::string>& edit : {
+           std::vector<std::string>{"replace", Arg("r.pak"), "data/one.txt", Arg("a.txt")},
+           std::vector<std::string>{"add", Arg("r.pak"), "new.txt", Arg("a.txt")},
+           std::vector<std::string>{"remove", Arg("r.pak"), "readme.txt"},
+           std::vector<std::string>{"compact", Arg("r.pak"), "--force"},
+       }) {
+    const testsupport::ProcessResult result = Run(edit);
+    EXPECT_EQ(result.exitStatus, 1u) << edit[0] << ": " << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    EXPECT_NE(result.output.find("r.pak is read-only"), std::string::npos)
+        << edit[0] << ": " << result.output;
+    EXPECT_EQ(testsupport::ReadBytes(Path("r.pak")), pack) << edit[0];
+    EXPECT_EQ(fs::status(Path("r.pak")).permissions() & fs::perms::owner_write, fs::perms::none) << edit[0];
+  }
+  EXPECT_TRUE(Leftovers().empty());
+  fs::permissions(Path("r.pak"), fs::perms::owner_write, fs::perm_options::add);  // so the folder can go
+}
+
+// add takes no name that Windows refuses: the game's players could never
+// extract it. The message names it and the pack stays as it was.
+TEST_F(PakforgeSafetyTest, AddRefusesNamesWindowsRefuses) {
+  const Bytes pack = SmallPack();
+  testsupport::WriteBytes(Path("p.pak"), pack);
+  for (const char* name : {"co:lon.txt", "data\\b.txt", "star*.txt", "what?.txt"}) {
+    const testsupport::ProcessResult result = Run({"add", Arg("p.pak"), name, Arg("a.txt")});
+    EXPECT_EQ(result.exitStatus, 1u) << name << ": " << result.output;
+    EXPECT_NE(result.output.find(std::string("name '") + name + "' holds '"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(testsupport::ReadBytes(Path("p.pak")), pack) << name;
+  }
+}
+
 // --force writes what is sound and says what it left out; the result is a
 // pack the game mounts.
 TEST_F(PakforgeSafetyTest, ForceSalvagesWhatIsSound) {
