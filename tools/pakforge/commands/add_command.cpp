@@ -35,7 +35,7 @@ bool FilesToAdd(const std::vector<std::string>& operands, const TreeFilter& filt
   const bool nameAndFile = operands.size() == 2 && fs::is_regular_file(PathFromUtf8(operands[1]), ec);
   const bool named = nameAndFile || (operands.size() >= 2 && !fs::exists(PathFromUtf8(operands[0]), ec));
   std::string destination;
-  if (named && !PackNameFromUtf8(operands[0], destination, error)) return false;
+  if (named && !NewEntryNameFromUtf8(operands[0], destination, error)) return false;
   const size_t first = named ? 1 : 0;
   for (size_t i = first; i < operands.size(); ++i) {
     const fs::path path = PathFromUtf8(operands[i]);
@@ -44,7 +44,7 @@ bool FilesToAdd(const std::vector<std::string>& operands, const TreeFilter& filt
       name = destination;  // one file: the name given is its own
     } else {
       const fs::path base = (path.filename().empty() ? path.parent_path() : path).filename();
-      if (!PackNameFromUtf8(PathToUtf8(base), name, error)) return false;
+      if (!NewEntryNameFromUtf8(PathToUtf8(base), name, error)) return false;
       if (!destination.empty()) name.insert(0, destination + "/");
     }
     if (!CollectTreeFiles(path, name, filter, files, error)) return false;

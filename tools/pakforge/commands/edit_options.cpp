@@ -14,10 +14,13 @@ RewriteOptions EditOptionsOf(const Invocation& invocation) {
 }
 
 bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& error) {
-  if (!packformat::Utf8ToWindows1252(utf8, name)) {
-    error = "name '" + utf8 + "' cannot be written in Windows-1252, the encoding of names in packs";
-    return false;
-  }
+  if (packformat::Utf8ToWindows1252(utf8, name)) return true;
+  error = "name '" + utf8 + "' cannot be written in Windows-1252, the encoding of names in packs";
+  return false;
+}
+
+bool NewEntryNameFromUtf8(const std::string& utf8, std::string& name, std::string& error) {
+  if (!PackNameFromUtf8(utf8, name, error)) return false;
   if (const std::string refused = packformat::WhatWindowsRefusesIn(name); !refused.empty()) {
     error = "name '" + utf8 + "' holds " + refused + ", which Windows does not allow in file names";
     return false;

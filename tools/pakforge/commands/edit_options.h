@@ -30,6 +30,10 @@ RewriteOptions EditOptionsOf(const Invocation& invocation);
 // a message naming it when Windows-1252 cannot hold it.
 bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& error);
 
+// The same for the name of a new entry, which must also be a name Windows
+// allows for a file (packformat::WhatWindowsRefusesIn): the players extract it.
+bool NewEntryNameFromUtf8(const std::string& utf8, std::string& name, std::string& error);
+
 // The name (operand 1, as Windows-1252) and the contents of the file
 // (operand 2) that replace and add put into the pack; kExitSuccess, or the
 // status of the message printed.
