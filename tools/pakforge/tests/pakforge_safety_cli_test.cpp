@@ -198,17 +198,21 @@ TEST_F(PakforgeSafetyTest, ReadOnlyPacksAreLeftAsTheyAre) {
 }
 
 // add takes no name that Windows refuses: the game's players could never
-// extract it. The message names it and the pack stays as it was.
+// extract it. The message names it and the pack stays as it was. A '\' is
+// the folder separator a modder on Windows types, not a refused character.
 TEST_F(PakforgeSafetyTest, AddRefusesNamesWindowsRefuses) {
   const Bytes pack = SmallPack();
   testsupport::WriteBytes(Path("p.pak"), pack);
-  for (const char* name : {"co:lon.txt", "data\\b.txt", "star*.txt", "what?.txt"}) {
+  for (const char* name : {"co:lon.txt", "pipe|d.txt", "star*.txt", "what?.txt"}) {
     const testsupport::ProcessResult result = Run({"add", Arg("p.pak"), name, Arg("a.txt")});
     EXPECT_EQ(result.exitStatus, 1u) << name << ": " << result.output;
     EXPECT_NE(result.output.find(std::string("name '") + name + "' holds '"), std::string::npos)
         << result.output;
     EXPECT_EQ(testsupport::ReadBytes(Path("p.pak")), pack) << name;
   }
+  const testsupport::ProcessResult added = Run({"add", Arg("p.pak"), "data\\new.txt", Arg("a.txt")});
+  ASSERT_EQ(added.exitStatus, 0u) << added.output;
+  EXPECT_EQ(Run({"cat", Arg("p.pak"), "data/new.txt"}).output, "contents of a\n");
 }
 
 // --force writes what is sound and says what it left out; the result is a
