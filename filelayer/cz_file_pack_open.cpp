@@ -28,8 +28,6 @@ void LogLine(const std::string& line) {
 
 }  // namespace
 
-using packformat::PackEntry;
-
 void CZFile::FindPackEntry(const OpenRequest& request) {
   PackRegistry& registry = *fileLayerSettings.packRegistry;
   if (request.packEntry) {

@@ -667,7 +667,9 @@ TEST_P(HostileCorpusTest, EveryReaderNamesTheSameProblem) {
   const std::string refusal = "refused, mount error ";
   const size_t at = mounted.output.find(refusal);
   const int mountError =
-      at == std::string::npos ? 0 : std::atoi(mounted.output.c_str() + at + refusal.size());
+      at == std::string::npos
+          ? 0
+          : static_cast<int>(std::strtol(mounted.output.c_str() + at + refusal.size(), nullptr, 10));
   const std::vector<packformat::PackProblem> mountProblems = packformat::ReadPackDirectory(pack_).problems;
   EXPECT_EQ(mountError, mountProblems.empty() ? 0 : MountErrorOf(mountProblems.front().code))
       << mounted.output;

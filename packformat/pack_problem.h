@@ -3,6 +3,12 @@
 // each code in one sentence (DescribePackProblem in pack_verify.h), so one
 // fault reads the same from every command.
 #pragma once
+// A guard as well: code inside the tree reaches this header both as
+// packformat/ and through the SDK's duskrun/ include folder, a link to the
+// same file, and an analyzer that keys #pragma once on the path would read
+// the enum twice.
+#ifndef DUSKRUN_PACKFORMAT_PACK_PROBLEM_H
+#define DUSKRUN_PACKFORMAT_PACK_PROBLEM_H
 
 #include <cstdint>
 #include <span>
@@ -54,3 +60,5 @@ inline bool LeavesNoTree(std::span<const PackProblem> problems) {
 }
 
 }  // namespace packformat
+
+#endif  // DUSKRUN_PACKFORMAT_PACK_PROBLEM_H

@@ -190,7 +190,8 @@ bool ListTreeFrom(const std::filesystem::path& root, const PathKinds& kinds, std
       return false;
     }
     if (const std::string refused = WhatWindowsRefusesIn(item.path); !refused.empty()) {
-      error = shown + ": the name holds " + refused + ", which Windows does not allow in file names";
+      error = shown;
+      error += ": the name holds " + refused + ", which Windows does not allow in file names";
       return false;
     }
     item.isDirectory = kind == PathKind::kFolder;
