@@ -12,6 +12,16 @@ void PrintUsage(std::span<const CommandRow* const> commands, std::FILE* out) {
   }
   PrintText(out, "  pakforge --help | --version\n");
   PrintText(out, "Every command takes -q (errors only) and -v (a line for each entry it handles).\n");
+  PrintText(out,
+            "An option's value follows it or '=' (--names F, --names=F); -qv is -q -v; after --\n"
+            "every word is an operand, even one that starts with '-'.\n");
+}
+
+void PrintCommandUsage(const CommandRow& command, std::FILE* out) {
+  PrintText(out, "Usage: pakforge %.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+            static_cast<int>(command.usage.size()), command.usage.data());
+  PrintText(out, "Its options and an example: pakforge help %.*s\n", static_cast<int>(command.name.size()),
+            command.name.data());
 }
 
 void PrintHelp(std::span<const CommandRow* const> commands) {

@@ -13,6 +13,9 @@ namespace pakforge {
 // "Usage:" and one line per command, then the options every command takes.
 void PrintUsage(std::span<const CommandRow* const> commands, std::FILE* out);
 
+// "Usage:" with the command's one line, and how to see its help.
+void PrintCommandUsage(const CommandRow& command, std::FILE* out);
+
 // --help: what pakforge is, the usage lines, one line per command and the
 // rules every command keeps, on stdout.
 void PrintHelp(std::span<const CommandRow* const> commands);

@@ -1,6 +1,7 @@
 #include "tools/pakforge/cli/command_line.h"
 
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -22,11 +23,137 @@ bool Contains(const std::vector<std::string_view>& names, std::string_view name)
   return false;
 }
 
+// The words after a command, read as archive tools read them: --name=value or
+// --name value, -qv for -q -v, and -- before operands that start with '-'.
+class ArgumentReader {
+ public:
+  ArgumentReader(const CommandRow& command, Invocation& invocation)
+      : command_(command), invocation_(invocation) {}
+
+  // Reads words into the invocation; false with the reason on a usage error.
+  bool Read(std::span<const std::string> words, std::string& reason) {
+    bool operandsOnly = false;
+    for (size_t i = 0; i < words.size() && !helpAsked_; ++i) {
+      const std::string& word = words[i];
+      if (operandsOnly || word == "-" || !word.starts_with('-')) {
+        invocation_.operands.push_back(word);
+      } else if (word == "--") {
+        operandsOnly = true;
+      } else if (word.starts_with("--")) {
+        const size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        if (equals == std::string::npos && TakesValue(name) && i + 1 < words.size()) {
+          invocation_.options.emplace(name, words[++i]);
+        } else if (!ReadOption(name, equals == std::string::npos ? nullptr : &word[equals + 1], reason)) {
+          return false;
+        }
+      } else {
+        for (size_t letter = 1; letter < word.size(); ++letter) {
+          if (!ReadShortFlag(word, std::string{'-', word[letter]}, reason)) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // --help or -h came before any usage error: the command's help is wanted.
+  bool HelpAsked() const { return helpAsked_; }
+
+ private:
+  bool TakesValue(const std::string& name) const { return Contains(command_.valueOptions, name); }
+
+  // The options every command takes; true when name is one of them.
+  bool ReadCommonFlag(const std::string& name) {
+    if (name == "--help" || name == "-h") {
+      helpAsked_ = true;
+    } else if (name == "--quiet" || name == "-q") {
+      SetVerbosity(Verbosity::kQuiet);
+    } else if (name == "--verbose" || name == "-v") {
+      SetVerbosity(Verbosity::kVerbose);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // A long option; value is what followed '=' in the same word, if anything.
+  bool ReadOption(const std::string& name, const char* value, std::string& reason) {
+    if (TakesValue(name)) {
+      if (value == nullptr) {
+        reason = name + " needs a value";
+        return false;
+      }
+      invocation_.options.emplace(name, value);
+      return true;
+    }
+    if (!Contains(command_.flags, name) && !(name == "--help" || name == "--quiet" || name == "--verbose")) {
+      reason = NoSuchOption(name);
+      return false;
+    }
+    if (value != nullptr) {
+      reason = name + " takes no value";
+      return false;
+    }
+    if (!ReadCommonFlag(name)) invocation_.options.emplace(name, "");
+    return true;
+  }
+
+  // One letter of a word such as -q or -qv: each must be a flag without a value.
+  bool ReadShortFlag(const std::string& word, const std::string& name, std::string& reason) {
+    if (ReadCommonFlag(name)) return true;
+    if (Contains(command_.flags, name)) {
+      invocation_.options.emplace(name, "");
+      return true;
+    }
+    if (TakesValue(name)) {
+      reason = name + " needs a value: give it on its own, as " + name + " <value>";
+    } else {
+      reason = NoSuchOption(word.size() > 2 ? name + " (in " + word + ")" : name);
+    }
+    return false;
+  }
+
+  std::string NoSuchOption(const std::string& option) const {
+    return "'" + std::string(command_.name) + "' takes no option " + option +
+           "; an operand that starts with '-' goes after --";
+  }
+
+  const CommandRow& command_;
+  Invocation& invocation_;
+  bool helpAsked_ = false;
+};
+
+std::string OperandCountText(size_t count) {
+  return std::to_string(count) + (count == 1 ? " operand" : " operands");
+}
+
+// "'build' takes 2 operands, 1 given" and the like.
+std::string WrongOperandCount(const CommandRow& command, size_t given) {
+  std::string takes;
+  if (command.minOperands == command.maxOperands) {
+    takes = OperandCountText(command.minOperands);
+  } else if (command.maxOperands == kAnyNumber) {
+    takes = "at least " + OperandCountText(command.minOperands);
+  } else if (given > command.maxOperands) {
+    takes = "at most " + OperandCountText(command.maxOperands);
+  } else {
+    takes = "at least " + OperandCountText(command.minOperands);
+  }
+  return "'" + std::string(command.name) + "' takes " + takes + ", " + std::to_string(given) + " given";
+}
+
 }  // namespace
 
 const std::string* Invocation::Value(std::string_view option) const {
-  const auto found = options.find(option);
-  return found == options.end() ? nullptr : &found->second;
+  const auto [first, last] = options.equal_range(option);
+  return first == last ? nullptr : &std::prev(last)->second;
+}
+
+std::vector<std::string> Invocation::Values(std::string_view option) const {
+  std::vector<std::string> values;
+  const auto [first, last] = options.equal_range(option);
+  for (auto at = first; at != last; ++at) values.push_back(at->second);
+  return values;
 }
 
 const CommandRow* FindCommand(std::span<const CommandRow* const> commands, std::string_view name) {
@@ -39,6 +166,12 @@ const CommandRow* FindCommand(std::span<const CommandRow* const> commands, std::
 int UsageError(std::span<const CommandRow* const> commands, const std::string& reason) {
   PrintText(stderr, "pakforge: %s\n", reason.c_str());
   PrintUsage(commands, stderr);
+  return kExitUsage;
+}
+
+int CommandUsageError(const CommandRow& command, const std::string& reason) {
+  PrintText(stderr, "pakforge: %s\n", reason.c_str());
+  PrintCommandUsage(command, stderr);
   return kExitUsage;
 }
 
@@ -58,33 +191,16 @@ int RunPakforge(std::span<const CommandRow* const> commands, std::span<const std
 
   Invocation invocation{.operands = {}, .options = {}, .context = context};
   SetVerbosity(Verbosity::kNormal);
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      PrintCommandHelp(*command, stdout);
-      return kExitSuccess;
-    }
-    if (argument == "-q" || argument == "--quiet" || argument == "-v" || argument == "--verbose") {
-      SetVerbosity(argument[1] == 'q' || argument[2] == 'q' ? Verbosity::kQuiet : Verbosity::kVerbose);
-      continue;
-    }
-    // A one-letter option the command takes (remove -r); any other word that
-    // starts with one '-' is an operand, as a file may be named so.
-    const bool shortFlag = argument.size() == 2 && argument[0] == '-';
-    if ((shortFlag || argument.starts_with("--")) && Contains(command->flags, argument)) {
-      invocation.options[argument] = "";
-    } else if (!argument.starts_with("--")) {
-      invocation.operands.push_back(argument);
-    } else if (Contains(command->valueOptions, argument)) {
-      if (i + 1 == arguments.size()) return UsageError(commands, argument + " needs a value");
-      invocation.options[argument] = arguments[++i];
-    } else {
-      return UsageError(commands, "'" + std::string(command->name) + "' takes no option " + argument);
-    }
+  ArgumentReader reader(*command, invocation);
+  std::string reason;
+  if (!reader.Read(arguments.subspan(1), reason)) return CommandUsageError(*command, reason);
+  if (reader.HelpAsked()) {
+    PrintCommandHelp(*command, stdout);
+    return kExitSuccess;
   }
   const size_t count = invocation.operands.size();
   if (count < command->minOperands || count > command->maxOperands) {
-    return UsageError(commands, "wrong number of operands for '" + std::string(command->name) + "'");
+    return CommandUsageError(*command, WrongOperandCount(*command, count));
   }
   try {
     return command->run(invocation);

@@ -25,4 +25,8 @@ const CommandRow* FindCommand(std::span<const CommandRow* const> commands, std::
 // Prints "pakforge: <reason>" and the usage lines on stderr; returns kExitUsage.
 int UsageError(std::span<const CommandRow* const> commands, const std::string& reason);
 
+// Prints "pakforge: <reason>", the command's usage line and where its help
+// is, on stderr; returns kExitUsage.
+int CommandUsageError(const CommandRow& command, const std::string& reason);
+
 }  // namespace pakforge

@@ -17,16 +17,20 @@ namespace pakforge {
 // maxOperands of a command that takes any number of operands.
 inline constexpr size_t kAnyNumber = SIZE_MAX;
 
-// What a command was given: operands in order, options by name ("--json"),
-// and what its edits work through. Every text is UTF-8, on Windows too.
+// What a command was given: operands in order, options by name ("--json")
+// in the order given, and what its edits work through. Every text is UTF-8,
+// on Windows too.
 struct Invocation {
   std::vector<std::string> operands;
-  std::map<std::string, std::string, std::less<>> options;  // a flag maps to ""
+  std::multimap<std::string, std::string, std::less<>> options;  // a flag maps to ""
   const EditContext& context = SystemEditContext();
 
   bool Has(std::string_view option) const { return options.find(option) != options.end(); }
-  // The value of an option that takes one, or nullptr when it was not given.
+  // The value of an option that takes one (the last, when it was given more
+  // than once), or nullptr when it was not given.
   const std::string* Value(std::string_view option) const;
+  // Every value of an option that may be given more than once, in order.
+  std::vector<std::string> Values(std::string_view option) const;
 };
 
 struct CommandRow {

@@ -12,7 +12,7 @@ namespace {
 
 Invocation Excluding(const std::string& value) {
   Invocation invocation;
-  invocation.options["--exclude"] = value;
+  invocation.options.emplace("--exclude", value);
   return invocation;
 }
 
