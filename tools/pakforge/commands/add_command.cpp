@@ -1,10 +1,10 @@
 // pakforge add <pack> [<name-in-pack>] <path>... [--compress] [--dry-run]
 //
-// Adds files and folders (with everything below them). Two operands of which
-// the second is a file are a name and its file (add scene.pak data/new.txt
-// new.txt); otherwise the first operand after the pack, when it is no file or
-// folder on disk, is the folder in the pack the paths go below. Without it, each path goes to the pack's
-// root under its own name. A name the pack already holds is refused (update
+// Adds files and folders (with everything below them). The first operand
+// after the pack, when it is no file or folder on disk, is a name in the pack:
+// followed by one file, that file's name (add scene.pak data/new.txt new.txt);
+// otherwise the folder the paths go below. Without it, each path goes to the
+// pack's root under its own name. A name the pack already holds is refused (update
 // replaces files); nothing is written unless every file can be added. Below a
 // folder, the system's junk and --exclude are left out (tree_filter.h).
 #include <system_error>
@@ -29,11 +29,15 @@ namespace fs = std::filesystem;
 bool FilesToAdd(const std::vector<std::string>& operands, const TreeFilter& filter,
                 std::vector<TreeFile>& files, std::string& error) {
   std::error_code ec;
-  // add <pack> <name> <file> keeps its meaning whatever is on disk (on
-  // Windows "A.txt" finds a.txt); otherwise a first operand that is nothing
-  // on disk names the place in the pack.
-  const bool nameAndFile = operands.size() == 2 && fs::is_regular_file(PathFromUtf8(operands[1]), ec);
-  const bool named = nameAndFile || (operands.size() >= 2 && !fs::exists(PathFromUtf8(operands[0]), ec));
+  // Of two operands or more, a first that is nothing on disk is a name in the
+  // pack: with one file after it, that file's name; otherwise the folder the
+  // paths go below. A first operand that exists is a path like the others,
+  // unless it is the very file after it (on Windows "A.txt" finds a.txt).
+  const bool sameFile =
+      operands.size() == 2 && fs::equivalent(PathFromUtf8(operands[0]), PathFromUtf8(operands[1]), ec);
+  const bool named = operands.size() >= 2 && (sameFile || !fs::exists(PathFromUtf8(operands[0]), ec));
+  const bool nameAndFile =
+      named && operands.size() == 2 && fs::is_regular_file(PathFromUtf8(operands[1]), ec);
   std::string destination;
   if (named && !NewEntryNameFromUtf8(operands[0], destination, error)) return false;
   const size_t first = named ? 1 : 0;
@@ -97,9 +101,9 @@ extern const CommandRow kAddCommand{
     .flags = {"--compress", "--force", "--wait", "--dry-run"},
     .valueOptions = {"--exclude"},
     .options =
-        "  <name-in-pack>  with one file after it: that file's name in the pack; with folders or\n"
-        "                  more paths (when it is nothing on disk): the folder they go below;\n"
-        "                  without it, each path goes to the root by its own name\n"
+        "  <name-in-pack>  a first operand that is nothing on disk: with one file after it, that\n"
+        "                  file's name in the pack; with a folder or more paths, the folder they\n"
+        "                  go below; without it, each path goes to the root by its own name\n"
         "  --compress      store the new files as LZO1X where that is smaller\n" PAKFORGE_EXCLUDE_OPTION
             PAKFORGE_EDIT_OPTIONS,
     .example =

@@ -1,4 +1,4 @@
-// pakforge diff <pack-a> <pack-b> [<tree>|<names-file>] [--json]
+// pakforge diff <pack-a> <pack-b> [--names <tree>|<names-file>] [--json]
 //
 // Lists the entries added, removed and changed from pack a to pack b, by
 // number in each and by name where the given names reach them (a file no name
@@ -121,10 +121,10 @@ int RunDiff(const Invocation& invocation) {
   PackInput b;
   std::vector<std::string> given;
   std::string error;
+  const std::string* namesSource = invocation.Value("--names");
   if (!ReadPackInput(PathFromUtf8(invocation.operands[0]), a, error) ||
       !ReadPackInput(PathFromUtf8(invocation.operands[1]), b, error) ||
-      (invocation.operands.size() == 3 &&
-       !ReadNameSource(PathFromUtf8(invocation.operands[2]), given, error))) {
+      (namesSource != nullptr && !ReadNameSource(PathFromUtf8(*namesSource), given, error))) {
     Fail(error);
     return kExitTrouble;
   }
@@ -141,17 +141,17 @@ int RunDiff(const Invocation& invocation) {
 
 extern const CommandRow kDiffCommand{
     .name = "diff",
-    .usage = "<pack-a> <pack-b> [<tree>|<names-file>] [--json]",
+    .usage = "<pack-a> <pack-b> [--names <tree>|<names-file>] [--json]",
     .summary =
         "entries added, removed and changed from pack a to pack b (exit 0 same, 1 different, 2 trouble)",
     .minOperands = 2,
-    .maxOperands = 3,
+    .maxOperands = 2,
     .flags = {"--json"},
-    .valueOptions = {},
+    .valueOptions = {"--names"},
     .options =
-        "  <tree>|<names-file>  names to show beside the entry numbers\n"
-        "  --json               one JSON object: added, removed and changed entries\n",
-    .example = "pakforge diff scene.pak scene-patched.pak names.txt",
+        "  --names <tree>|<names-file>  names to show beside the entry numbers\n"
+        "  --json                       one JSON object: added, removed and changed entries\n",
+    .example = "pakforge diff scene.pak scene-patched.pak --names names.txt",
     .run = RunDiff,
 };
 

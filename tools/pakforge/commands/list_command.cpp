@@ -2,13 +2,11 @@
 //
 // One line per entry (number, kind, size, name where known; --long adds the
 // numbered file, stored size, offset, name CRC, data sum and contents), then
-// a totals line. Patterns choose entries as in cat and extract. As before,
-// a single operand after the pack that is a file or folder on disk is read as
-// names rather than as a pattern.
+// a totals line. Patterns choose entries as in cat and extract; names to
+// show come only from --names, never from an operand.
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "packformat/name_encoding.h"
@@ -86,25 +84,13 @@ std::string TotalsLine(const std::vector<ListingRow>& rows, uint64_t deadBytes) 
          SizeText(deadBytes);
 }
 
-// A lone operand that names a file or folder on disk is a names source, as
-// list has always taken it; anything else is a pattern.
-bool IsNamesOperand(const std::string& operand) {
-  std::error_code ec;
-  return operand.find_first_of("*?#") == std::string::npos && fs::exists(PathFromUtf8(operand), ec);
-}
-
 }  // namespace
 
 int RunList(const Invocation& invocation) {
   const fs::path packPath = PathFromUtf8(invocation.operands[0]);
-  std::vector<std::string> operands(invocation.operands.begin() + 1, invocation.operands.end());
+  const std::vector<std::string> operands(invocation.operands.begin() + 1, invocation.operands.end());
   std::optional<fs::path> namesSource;
-  if (const std::string* names = invocation.Value("--names")) {
-    namesSource = PathFromUtf8(*names);
-  } else if (operands.size() == 1 && IsNamesOperand(operands[0])) {
-    namesSource = PathFromUtf8(operands[0]);
-    operands.clear();
-  }
+  if (const std::string* names = invocation.Value("--names")) namesSource = PathFromUtf8(*names);
   std::string error;
   std::vector<EntryPattern> patterns;
   if (!ParsePatterns(operands, patterns, error)) return Fail(error);
@@ -156,12 +142,11 @@ extern const CommandRow kListCommand{
     .flags = {"--long", "--json"},
     .valueOptions = {"--names"},
     .options =
-        "  <pattern>                    names (*, ?, ** across folders) or #numbers to list; a lone\n"
-        "                               operand that is a file or folder on disk is read as names\n"
+        "  <pattern>                    names (*, ?, ** across folders) or #numbers to list\n"
         "  --names <tree>|<names-file>  paths to show beside the entries they name\n"
         "  --long                       also numbered file, stored size, offset, name CRC, data sum, "
         "contents\n"
-        "  --json                       one JSON object per entry\n",
+        "  --json                       one JSON array, an object per entry\n",
     .example = "pakforge list scene.pak\npakforge list art.pak textures/*.tga --names names.txt --long",
     .run = RunList,
 };

@@ -1,4 +1,4 @@
-// pakforge names <pack> [<tree>|<names-file>|<file>...] [--out <names-file>]
+// pakforge names <pack> [--names <tree>|<names-file>|<file>]... [--out <names-file>]
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -150,8 +150,8 @@ int RunNames(const Invocation& invocation) {
 
   // The modder's sources first: of two candidates of a CRC that rank alike, the first wins.
   NameCandidates candidates(entries);
-  for (size_t i = 1; i < invocation.operands.size(); ++i) {
-    if (!AddCandidatesFrom(PathFromUtf8(invocation.operands[i]), candidates, error)) return Fail(error);
+  for (const std::string& source : invocation.Values("--names")) {
+    if (!AddCandidatesFrom(PathFromUtf8(source), candidates, error)) return Fail(error);
   }
   const RecoveredNames recovered = RecoverPackNames(input.file, entries, candidates);
   const std::vector<std::string>& paths = recovered.paths;
@@ -164,27 +164,30 @@ int RunNames(const Invocation& invocation) {
   } else if (!WriteText(stdout, text)) {
     return Fail("cannot write the names");
   }
-  // With the names on stdout, the count goes to stderr.
+  // With the names on stdout, the count goes to stderr; -q leaves it out.
   std::FILE* report = out != nullptr ? stdout : stderr;
-  PrintText(report, "%s: recovered %zu of %zu names\n", PathToUtf8(packPath).c_str(), named,
-            entries.empty() ? size_t{0} : entries.size() - 1);
-  PrintSources(report, recovered);
+  if (!Quiet()) {
+    PrintText(report, "%s: recovered %zu of %zu names\n", PathToUtf8(packPath).c_str(), named,
+              entries.empty() ? size_t{0} : entries.size() - 1);
+    PrintSources(report, recovered);
+  }
   return ReportDamage(packPath, input.problems);
 }
 
 extern const CommandRow kNamesCommand{
     .name = "names",
-    .usage = "<pack> [<tree>|<names-file>|<file>...] [--out <names-file>]",
+    .usage = "<pack> [--names <tree>|<names-file>|<file>]... [--out <names-file>]",
     .summary = "recover names from the pack's own files and the given ones; write a names file",
     .minOperands = 1,
-    .maxOperands = kAnyNumber,
+    .maxOperands = 1,
     .flags = {},
-    .valueOptions = {"--out"},
+    .valueOptions = {"--names", "--out"},
     .options =
-        "  <tree>|<names-file>|<file>  more sources of names: a tree, a names file, or any file\n"
-        "                              (the game's executable holds many)\n"
-        "  --out <names-file>          write the names found, one per line, UTF-8\n",
-    .example = "pakforge names scene.pak Duskrun2.exe --out names.txt",
+        "  --names <tree>|<names-file>|<file>  more sources of names, each with its own --names: a\n"
+        "                                      tree, a names file, or any file (the game's\n"
+        "                                      executable holds many)\n"
+        "  --out <names-file>                  write the names found, one per line, UTF-8\n",
+    .example = "pakforge names scene.pak --names Duskrun2.exe --out names.txt",
     .run = RunNames,
 };
 
