@@ -37,9 +37,10 @@ void PrintHelp(std::span<const CommandRow* const> commands) {
             "\nNames are hashed as Windows-1252 bytes (the game's code page) on every system; a name\n"
             "that Windows-1252 cannot hold is refused. Names files hold one path per line, in UTF-8\n"
             "(with or without its mark), UTF-16 with its mark, or Windows-1252.\n"
-            "\nEdits (replace, add, remove, compact) lock the pack: a second pakforge fails, or waits with\n"
-            "--wait. A pack the game would refuse is left as it is; --force writes what is sound and says\n"
-            "what it dropped.\n"
+            "\nbuild and the edits (replace, add, update, remove, compact) lock the pack: a second\n"
+            "pakforge fails, or an edit waits with --wait. A pack the game would refuse is left as it\n"
+            "is; --force writes what is sound and says what it dropped.\n"
+            "\nNames come from a names file or a tree only with --names; no operand is read as one.\n"
             "\nExit status: 0 success; 1 the command failed or verify found a problem; 2 usage error.\n");
 }
 

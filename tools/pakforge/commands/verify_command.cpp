@@ -11,6 +11,7 @@
 #include "tools/pakforge/output/json_text.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/output/verbosity.h"
 #include "tools/pakforge/safe_write/leftovers.h"
 
 namespace pakforge {
@@ -68,7 +69,7 @@ void PrintReport(const std::string& pack, const VerifyReport& report) {
     PrintText(stdout, "%s: %zu problem%s\n", pack.c_str(), report.problems.size(),
               report.problems.size() == 1 ? "" : "s");
   } else {
-    PrintText(stdout, "ok: %s\n", DescribeSummary(report.summary).c_str());
+    Summary("ok: %s\n", DescribeSummary(report.summary).c_str());
   }
 }
 
