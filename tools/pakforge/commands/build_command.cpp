@@ -6,11 +6,13 @@
 #include <system_error>
 #include <vector>
 
+#include "packformat/name_encoding.h"
 #include "packformat/stream_position.h"
 #include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/content/tree_filter.h"
+#include "tools/pakforge/output/amount_text.h"
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/output/progress.h"
@@ -62,6 +64,22 @@ uint64_t TotalBytes(const std::vector<packformat::PackItem>& items,
   return total;
 }
 
+// -v: a line for each entry written, a folder with its '/' and a file with
+// its size.
+void PrintEntriesWritten(const std::vector<packformat::PackItem>& items,
+                         const std::vector<std::filesystem::path>& sources) {
+  if (!Verbose()) return;
+  std::error_code ec;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string name = packformat::Windows1252ToUtf8(items[i].path);
+    if (items[i].isDirectory) {
+      Detail("%s/\n", name.c_str());
+    } else {
+      Detail("%s (%s)\n", name.c_str(), SizeText(std::filesystem::file_size(sources[i], ec)).c_str());
+    }
+  }
+}
+
 }  // namespace
 
 int RunBuild(const Invocation& invocation) {
@@ -94,6 +112,7 @@ int RunBuild(const Invocation& invocation) {
     return true;
   };
   if (!WriteFileReplacing(target, write, error)) return Fail(error);
+  PrintEntriesWritten(items, sources);
   Summary("%s: %u entries, %llu bytes\n", PathToUtf8(target).c_str(), entryCount,
           static_cast<unsigned long long>(length));
   return kExitSuccess;
