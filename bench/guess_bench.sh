@@ -73,7 +73,7 @@ echo "| run | result | wall | CPU | peak RSS |"
 echo "|---|---|---|---|---|"
 echo "| verify (reads every byte) | | ${verifyWall} s | ${verifyCpu} s | $((verifyRss / 1024)) MiB |"
 echo "| names, no tree | $given names, $false not the tree's | ${namesWall} s | ${namesCpu} s | $((rss / 1024)) MiB |"
-measure "$pakforge" names game.pak tree --out tree-names.txt
+measure "$pakforge" names game.pak --names tree --out tree-names.txt
 echo "| names with the tree | $(grep -c . tree-names.txt) names | ${wall} s | ${cpu} s | $((rss / 1024)) MiB |"
 measure "$pakforge" extract game.pak out1 "$one"
 echo "| extract one plain name | $(find out1 -type f | wc -l) file | ${wall} s | ${cpu} s | $((rss / 1024)) MiB |"

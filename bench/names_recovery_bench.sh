@@ -67,9 +67,9 @@ echo "|---|---|---|---|---|"
 for run in "no names file:" "the program (game.exe):game.exe" "the source tree:tree"; do
   label=${run%%:*}
   source=${run#*:}
-  counted=$(/usr/bin/time -f '%U %S %M' -o usage.txt "$pakforge" names game.pak $source --out names.txt)
+  counted=$(/usr/bin/time -f '%U %S %M' -o usage.txt "$pakforge" names game.pak ${source:+--names $source} --out names.txt)
   read -r user system rss <usage.txt
-  hyperfine --style none --runs "$runs" --export-json time.json "$pakforge names game.pak $source --out names.txt" >/dev/null
+  hyperfine --style none --runs "$runs" --export-json time.json "$pakforge names game.pak ${source:+--names $source} --out names.txt" >/dev/null
   mean=$(python3 -c 'import json; r = json.load(open("time.json"))["results"][0]; print("%.2f s ± %.2f s" % (r["mean"], r["stddev"] or 0))')
   echo "| $label | ${counted##*recovered } | $mean | $(python3 -c "print('%.1f s' % ($user + $system))") | $((rss / 1024)) MiB |"
 done

@@ -101,7 +101,8 @@ class HostileNamesFileTest : public testing::TestWithParam<NamesFileCase> {
 
 TEST_P(HostileNamesFileTest, ListAndExtractReadOrRefuseTheWholeFile) {
   const NamesFileCase& test = GetParam();
-  const testsupport::ProcessResult listed = Run({"list", Path("accents.pak"), Path("accents.names")});
+  const testsupport::ProcessResult listed =
+      Run({"list", Path("accents.pak"), "--names", Path("accents.names")});
   const testsupport::ProcessResult extracted =
       Run({"extract", Path("accents.pak"), Path("out"), "--names", Path("accents.names")});
   if (test.refusal == nullptr) {

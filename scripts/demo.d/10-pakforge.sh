@@ -12,8 +12,8 @@ rm -f "$out/sample.pak"
 echo "\$ pakforge build samples/tree $out/sample.pak --compress"
 "$pakforge" build samples/tree "$out/sample.pak" --compress
 echo
-echo "\$ pakforge list $out/sample.pak samples/tree"
-"$pakforge" list "$out/sample.pak" samples/tree
+echo "\$ pakforge list $out/sample.pak --names samples/tree"
+"$pakforge" list "$out/sample.pak" --names samples/tree
 echo
 echo "\$ pakforge verify $out/sample.pak"
 "$pakforge" verify "$out/sample.pak"

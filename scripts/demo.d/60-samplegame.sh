@@ -36,7 +36,7 @@ before=$(stat -c %s "$scene")
 
 # pakmill's road: the numbered file that list ties to data/scene.txt.
 # The listing's first column is the entry's index, the stem of its numbered file.
-numbered=$("$pakforge" list "$scene" "$mod/scene.names" | awk '$NF == "data/scene.txt" { print $1 ".dat" }')
+numbered=$("$pakforge" list "$scene" --names "$mod/scene.names" | awk '$NF == "data/scene.txt" { print $1 ".dat" }')
 "$pakmill" /E "$scene" "$mod/data" </dev/null >/dev/null
 sed -i '1s/.*/Duskrun 2 - regrouped by pakmill/' "$mod/data/$numbered"
 echo "\$ pakmill /P $scene $mod/data   (data/scene.txt is $numbered, its title edited)"

@@ -42,7 +42,7 @@ run "$pakforge" build tree accented.pak >/dev/null
 check "the pack of accented names is the pinned one" "$expected_sha256" "$(sha256sum <accented.pak | cut -d' ' -f1)"
 if [[ $failures -ne 0 ]]; then
   echo "    what this pakforge wrote:"
-  run "$pakforge" list --json accented.pak tree | sed 's/^/    /'
+  run "$pakforge" list --json accented.pak --names tree | sed 's/^/    /'
 fi
 
 # (b) packcat opens the entries by name through the File layer, given the
@@ -64,11 +64,11 @@ fi
 
 # (d) Names files: what names writes, and the same saved as Windows-1252 and
 # as UTF-16 (with its mark), name every entry; messages show names in UTF-8.
-run "$pakforge" names accented.pak tree --out own.names >/dev/null
+run "$pakforge" names accented.pak --names tree --out own.names >/dev/null
 iconv -f UTF-8 -t CP1252 own.names >own-1252.names
 iconv -f UTF-8 -t UTF-16 own.names >own-utf16.names
 for names_file in own.names own-1252.names own-utf16.names; do
-  named=$(run "$pakforge" list accented.pak "$names_file" | tr -d '\r' | grep -c -e ' Straße/Übung.txt$' -e ' ação/coração.txt$')
+  named=$(run "$pakforge" list accented.pak --names "$names_file" | tr -d '\r' | grep -c -e ' Straße/Übung.txt$' -e ' ação/coração.txt$')
   check "list names the accented entries from $names_file" 2 "$named"
 done
 run "$pakforge" extract accented.pak extracted --names own-utf16.names >/dev/null

@@ -134,7 +134,7 @@ TEST_F(PakforgeArchiveTest, DiffListsWhatChanged) {
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_NE(result.output.find("no differences"), std::string::npos) << result.output;
 
-  result = Pakforge({"diff", Arg("a.pak"), Arg("b.pak"), Arg("tree")});
+  result = Pakforge({"diff", Arg("a.pak"), Arg("b.pak"), "--names=" + Arg("tree")});
   EXPECT_EQ(result.exitStatus, 1u) << result.output;
   for (const char* line : {"added    -         00000003  file                     5  data/bonus.txt\n",
                            "changed  00000004  00000004  file              23 -> 25  data/sc\xC3\xA8ne.txt\n",

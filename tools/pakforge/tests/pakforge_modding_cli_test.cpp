@@ -253,7 +253,7 @@ TEST_F(PakforgeModdingTest, AccentedNamesRoundTrip) {
                                                                  "e/\xC3\x9C"
                                                                  "bung.txt\n"));
   testsupport::ProcessResult result =
-      Run({"names", Arg("accents.pak"), Arg("tree.names"), "--out", Arg("own.names")});
+      Run({"names", Arg("accents.pak"), "--names", Arg("tree.names"), "--out", Arg("own.names")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_NE(result.output.find("recovered 4 of 4 names"), std::string::npos) << result.output;
   const Bytes written = testsupport::ReadBytes(Path("own.names"));
