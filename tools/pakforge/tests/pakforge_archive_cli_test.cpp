@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
 #include "testsupport/process_runner.h"
 #include "testsupport/test_bytes.h"
@@ -257,6 +259,46 @@ TEST_F(PakforgeArchiveTest, UpdateBringsThePackInLineWithATree) {
       << result.output;
   result = Pakforge({"diff", Arg("expected.pak"), Arg("scene.pak")});
   EXPECT_EQ(result.exitStatus, 0u) << result.output;
+}
+
+// Where add puts what it is given: a first operand that is nothing on disk is
+// the name in the pack (of the one file after it, or the folder the rest go
+// below); one that exists is a path like the others; after -- a path may
+// start with '-'.
+TEST_F(PakforgeArchiveTest, AddPlacesFilesAsTheFirstOperandSays) {
+  WriteTree("", {{"a.txt", false, Bytes("a")},
+                 {"b.txt", false, Bytes("bb")},
+                 {"-dash.txt", false, Bytes("dash")},
+                 {"folder/c.txt", false, Bytes("ccc")}});
+  const struct {
+    std::vector<std::string> operands;
+    std::vector<std::pair<std::string, std::string>> entries;  // name in the pack, contents
+  } cases[] = {
+      {{"data/new.txt", "a.txt"}, {{"data/new.txt", "a"}}},
+      {{"a.txt", "b.txt"}, {{"a.txt", "a"}, {"b.txt", "bb"}}},
+      {{"extra", "a.txt", "b.txt"}, {{"extra/a.txt", "a"}, {"extra/b.txt", "bb"}}},
+      {{"extra", "folder"}, {{"extra/folder/c.txt", "ccc"}}},
+      {{"folder", "a.txt"}, {{"folder/c.txt", "ccc"}, {"a.txt", "a"}}},
+      {{"--", "-dash.txt"}, {{"-dash.txt", "dash"}}},
+  };
+  for (const auto& c : cases) {
+    const std::string label = testing::PrintToString(c.operands);
+    WritePack("scene.pak", SceneItems(), false);
+    std::vector<std::string> arguments = {"add", "scene.pak"};
+    arguments.insert(arguments.end(), c.operands.begin(), c.operands.end());
+    testsupport::ProcessResult result = Pakforge(arguments);
+    ASSERT_EQ(result.exitStatus, 0u) << label << result.output;
+    for (const auto& [name, contents] : c.entries) {
+      result = Pakforge({"cat", "scene.pak", "--", name});
+      EXPECT_EQ(result.exitStatus, 0u) << label << " " << name << result.output;
+      EXPECT_EQ(result.output, contents) << label << " " << name;
+    }
+    const std::vector<packformat::PackEntry> entries =
+        packformat::DecodeDirectory(testsupport::ReadBytes(Path("scene.pak")));
+    size_t files = 0;
+    for (const packformat::PackEntry& entry : entries) files += packformat::IsDirectory(entry) ? 0 : 1;
+    EXPECT_EQ(files, SceneItems().size() + c.entries.size()) << label;
+  }
 }
 
 // add takes files and folders, remove several names and patterns and a
