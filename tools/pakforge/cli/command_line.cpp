@@ -40,13 +40,7 @@ class ArgumentReader {
       } else if (word == "--") {
         operandsOnly = true;
       } else if (word.starts_with("--")) {
-        const size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
-        if (equals == std::string::npos && TakesValue(name) && i + 1 < words.size()) {
-          invocation_.options.emplace(name, words[++i]);
-        } else if (!ReadOption(name, equals == std::string::npos ? nullptr : &word[equals + 1], reason)) {
-          return false;
-        }
+        if (!ReadLongOption(words, i, reason)) return false;
       } else {
         for (size_t letter = 1; letter < word.size(); ++letter) {
           if (!ReadShortFlag(word, std::string{'-', word[letter]}, reason)) return false;
@@ -60,10 +54,17 @@ class ArgumentReader {
   bool HelpAsked() const { return helpAsked_; }
 
  private:
-  bool TakesValue(const std::string& name) const { return Contains(command_.valueOptions, name); }
+  static bool IsCommonFlag(const std::string& name) {
+    for (const char* common : {"--help", "-h", "--quiet", "-q", "--verbose", "-v"}) {
+      if (name == common) return true;
+    }
+    return false;
+  }
+  bool IsFlag(const std::string& name) const { return IsCommonFlag(name) || Contains(command_.flags, name); }
 
-  // The options every command takes; true when name is one of them.
-  bool ReadCommonFlag(const std::string& name) {
+  // -q and -v set how much is said, -h asks for help; the command's own flags
+  // go to the invocation.
+  void AddFlag(const std::string& name) {
     if (name == "--help" || name == "-h") {
       helpAsked_ = true;
     } else if (name == "--quiet" || name == "-q") {
@@ -71,46 +72,44 @@ class ArgumentReader {
     } else if (name == "--verbose" || name == "-v") {
       SetVerbosity(Verbosity::kVerbose);
     } else {
-      return false;
+      invocation_.options.emplace(name, "");
     }
-    return true;
   }
 
-  // A long option; value is what followed '=' in the same word, if anything.
-  bool ReadOption(const std::string& name, const char* value, std::string& reason) {
-    if (TakesValue(name)) {
-      if (value == nullptr) {
+  // words[at], a long option: a flag, --name=value, or --name and its value
+  // in the next word (at then moves to it).
+  bool ReadLongOption(std::span<const std::string> words, size_t& at, std::string& reason) {
+    const std::string& word = words[at];
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    if (Contains(command_.valueOptions, name)) {
+      if (equals == std::string::npos && at + 1 == words.size()) {
         reason = name + " needs a value";
         return false;
       }
-      invocation_.options.emplace(name, value);
+      invocation_.options.emplace(name, equals == std::string::npos ? words[++at] : word.substr(equals + 1));
       return true;
     }
-    if (!Contains(command_.flags, name) && !(name == "--help" || name == "--quiet" || name == "--verbose")) {
+    if (!IsFlag(name)) {
       reason = NoSuchOption(name);
       return false;
     }
-    if (value != nullptr) {
+    if (equals != std::string::npos) {
       reason = name + " takes no value";
       return false;
     }
-    if (!ReadCommonFlag(name)) invocation_.options.emplace(name, "");
+    AddFlag(name);
     return true;
   }
 
-  // One letter of a word such as -q or -qv: each must be a flag without a value.
+  // One letter of a word such as -r or -qv: each must be a flag without a value.
   bool ReadShortFlag(const std::string& word, const std::string& name, std::string& reason) {
-    if (ReadCommonFlag(name)) return true;
-    if (Contains(command_.flags, name)) {
-      invocation_.options.emplace(name, "");
-      return true;
-    }
-    if (TakesValue(name)) {
-      reason = name + " needs a value: give it on its own, as " + name + " <value>";
-    } else {
+    if (!IsFlag(name)) {
       reason = NoSuchOption(word.size() > 2 ? name + " (in " + word + ")" : name);
+      return false;
     }
-    return false;
+    AddFlag(name);
+    return true;
   }
 
   std::string NoSuchOption(const std::string& option) const {
