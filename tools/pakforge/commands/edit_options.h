@@ -19,7 +19,8 @@
 // The files of a tree that build, add and update leave out.
 #define PAKFORGE_EXCLUDE_OPTION                                                                        \
   "  --exclude <pattern>|@<file>  leave out the files a pattern (or each line of the file) matches;\n" \
-  "                               Thumbs.db, desktop.ini, .DS_Store and *~ are always left out\n"
+  "                               give it again for more; Thumbs.db, desktop.ini, .DS_Store and *~\n"  \
+  "                               are always left out\n"
 
 namespace pakforge {
 

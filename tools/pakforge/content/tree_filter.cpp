@@ -35,18 +35,23 @@ bool AddPattern(std::string_view utf8, std::vector<std::string>& patterns, std::
 
 bool TreeFilter::FromInvocation(const Invocation& invocation, TreeFilter& filter, std::string& error) {
   filter = TreeFilter{};
-  const std::string* exclude = invocation.Value("--exclude");
-  if (exclude == nullptr) return true;
-  if (!exclude->starts_with('@')) return AddPattern(*exclude, filter.patterns_, error);
+  for (const std::string& exclude : invocation.Values("--exclude")) {
+    if (!filter.AddExclude(exclude, error)) return false;
+  }
+  return true;
+}
+
+bool TreeFilter::AddExclude(const std::string& exclude, std::string& error) {
+  if (!exclude.starts_with('@')) return AddPattern(exclude, patterns_, error);
   std::vector<uint8_t> bytes;
-  if (!packformat::ReadFileBytes(PathFromUtf8(exclude->substr(1)), bytes, error)) return false;
+  if (!packformat::ReadFileBytes(PathFromUtf8(exclude.substr(1)), bytes, error)) return false;
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     const size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    if (!line.empty() && !line.starts_with('#') && !AddPattern(line, filter.patterns_, error)) return false;
+    if (!line.empty() && !line.starts_with('#') && !AddPattern(line, patterns_, error)) return false;
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return true;

@@ -7,6 +7,8 @@
 //                       without a '/', over the last component at any depth
 //   --exclude @FILE     one such pattern per line of FILE (UTF-8; blank lines
 //                       and lines starting with '#' are skipped)
+//
+// --exclude may be given more than once: what any of them names is left out.
 #pragma once
 
 #include <string>
@@ -20,7 +22,7 @@ namespace pakforge {
 
 class TreeFilter {
  public:
-  // The filter of a command line: the system's junk, and --exclude when
+  // The filter of a command line: the system's junk, and every --exclude
   // given. False with one line in error for an unreadable list or a pattern
   // Windows-1252 cannot hold.
   static bool FromInvocation(const Invocation& invocation, TreeFilter& filter, std::string& error);
@@ -34,6 +36,9 @@ class TreeFilter {
   size_t Apply(std::vector<packformat::PackItem>& items, std::vector<std::filesystem::path>* sources) const;
 
  private:
+  // One --exclude: a pattern, or @ and the file of patterns.
+  bool AddExclude(const std::string& exclude, std::string& error);
+
   std::vector<std::string> patterns_;  // lower-case globs
 };
 

@@ -10,9 +10,9 @@
 namespace pakforge {
 namespace {
 
-Invocation Excluding(const std::string& value) {
+Invocation Excluding(const std::vector<std::string>& values) {
   Invocation invocation;
-  invocation.options.emplace("--exclude", value);
+  for (const std::string& value : values) invocation.options.emplace("--exclude", value);
   return invocation;
 }
 
@@ -33,13 +33,18 @@ TEST(TreeFilterTest, LeavesOutTheSystemsJunkAndWhatExcludeNames) {
   for (const FilterCase& c : junk) EXPECT_EQ(junkOnly.Skips(c.path), c.skipped) << c.path;
 
   TreeFilter byName;
-  ASSERT_TRUE(TreeFilter::FromInvocation(Excluding("*.PSD"), byName, error)) << error;
+  ASSERT_TRUE(TreeFilter::FromInvocation(Excluding({"*.PSD"}), byName, error)) << error;
   TreeFilter byPath;
-  ASSERT_TRUE(TreeFilter::FromInvocation(Excluding("work\\**"), byPath, error)) << error;
+  ASSERT_TRUE(TreeFilter::FromInvocation(Excluding({"work\\**"}), byPath, error)) << error;
   const FilterCase named[] = {{"art/sky.psd", true}, {"sky.psd", true}, {"art/sky.tga", false}};
   for (const FilterCase& c : named) EXPECT_EQ(byName.Skips(c.path), c.skipped) << c.path;
   const FilterCase pathed[] = {{"work/a.txt", true}, {"work/deep/b.txt", true}, {"art/work/a.txt", false}};
   for (const FilterCase& c : pathed) EXPECT_EQ(byPath.Skips(c.path), c.skipped) << c.path;
+  // Given twice, both leave out what they name.
+  TreeFilter byBoth;
+  ASSERT_TRUE(TreeFilter::FromInvocation(Excluding({"*.PSD", "work\\**"}), byBoth, error)) << error;
+  for (const FilterCase& c : named) EXPECT_EQ(byBoth.Skips(c.path), c.skipped) << c.path;
+  for (const FilterCase& c : pathed) EXPECT_EQ(byBoth.Skips(c.path), c.skipped) << c.path;
 }
 
 TEST(TreeFilterTest, ReadsPatternsFromAListFile) {
@@ -48,12 +53,12 @@ TEST(TreeFilterTest, ReadsPatternsFromAListFile) {
   std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF# sources of the art\r\n*.psd\r\n\r\nwork/**\n";
   TreeFilter filter;
   std::string error;
-  ASSERT_TRUE(TreeFilter::FromInvocation(Excluding("@" + list.string()), filter, error)) << error;
+  ASSERT_TRUE(TreeFilter::FromInvocation(Excluding({"@" + list.string()}), filter, error)) << error;
   EXPECT_TRUE(filter.Skips("art/sky.psd"));
   EXPECT_TRUE(filter.Skips("work/a.txt"));
   EXPECT_FALSE(filter.Skips("# sources of the art"));
   EXPECT_FALSE(filter.Skips("art/sky.tga"));
-  EXPECT_FALSE(TreeFilter::FromInvocation(Excluding("@" + (dir / "none.txt").string()), filter, error));
+  EXPECT_FALSE(TreeFilter::FromInvocation(Excluding({"@" + (dir / "none.txt").string()}), filter, error));
   std::filesystem::remove_all(dir);
 }
 
