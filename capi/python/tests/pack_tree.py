@@ -36,7 +36,7 @@ def built_pack():
         (tree / path).write_bytes(contents)
     pakforge = os.environ["DUSKRUN_PAKFORGE"]
     subprocess.run([pakforge, "build", str(tree), str(pack), "--compress", "-q"], check=True)
-    subprocess.run([pakforge, "names", str(pack), str(tree), "--out", str(names), "-q"], check=True)
+    subprocess.run([pakforge, "names", str(pack), "--names", str(tree), "--out", str(names), "-q"], check=True)
     return pack, names, tree
 
 
