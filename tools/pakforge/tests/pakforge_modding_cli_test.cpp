@@ -248,12 +248,14 @@ TEST_F(PakforgeModdingTest, AccentedNamesRoundTrip) {
                                     {}, pack, error))
       << error;
   testsupport::WriteBytes(Path("accents.pak"), pack);
-  // What names writes, list and extract read.
-  testsupport::WriteBytes(Path("tree.names"), testsupport::Bytes("\xC3\xA9t\xC3\xA9/a.txt\nStra\xC3\x9F"
-                                                                 "e/\xC3\x9C"
-                                                                 "bung.txt\n"));
-  testsupport::ProcessResult result =
-      Run({"names", Arg("accents.pak"), "--names", Arg("tree.names"), "--out", Arg("own.names")});
+  // What names writes, list and extract read; each names file given with its
+  // own --names names one of the two files.
+  testsupport::WriteBytes(Path("first.names"), testsupport::Bytes("\xC3\xA9t\xC3\xA9/a.txt\n"));
+  testsupport::WriteBytes(Path("second.names"), testsupport::Bytes("Stra\xC3\x9F"
+                                                                   "e/\xC3\x9C"
+                                                                   "bung.txt\n"));
+  testsupport::ProcessResult result = Run({"names", Arg("accents.pak"), "--names", Arg("first.names"),
+                                           "--names=" + Arg("second.names"), "--out", Arg("own.names")});
   ASSERT_EQ(result.exitStatus, 0u) << result.output;
   EXPECT_NE(result.output.find("recovered 4 of 4 names"), std::string::npos) << result.output;
   const Bytes written = testsupport::ReadBytes(Path("own.names"));
