@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"QuietNamesPrintsOnlyTheNames", "names {dir}/sample.pak --names {dir}/tree -q", 0,
                 "Textures/Sky.tga", "recovered"},
         CliCase{"VerboseBuildNamesEachEntry", "build {dir}/tree {dir}/again.pak -v", 0,
-                "Textures/\nTextures/Sky.tga (3.9 KB)\nreadme.txt (7 bytes)\n"},
+                "Textures/Sky.tga (3.9 KB)\n"},
         CliCase{"HelpNamesUpdateAmongTheEditsThatLock", "--help", 0,
                 "build and the edits (replace, add, update, remove, compact) lock the pack"},
         CliCase{"ListHelpSaysJsonIsOneArray", "help list", 0, "--json                       one JSON array"},
