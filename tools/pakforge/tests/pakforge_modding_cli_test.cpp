@@ -157,12 +157,13 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
       packformat::PreparedPathKinds kinds;
       kinds.prepared[Path("inner/out") / c.linkAt] = packformat::PathKind::kLink;
       pakforge::ExtractTotals totals;
-      EXPECT_FALSE(pakforge::ExtractPack({.pack = Path("evil.pak"),
-                                          .folder = Path("inner/out"),
-                                          .names = Path("evil.names"),
-                                          .force = c.force,
-                                          .patterns = {}},
-                                         kinds, totals, error))
+      EXPECT_FALSE(pakforge::ExtractPack(
+          {.pack = Path("evil.pak"),
+           .folder = Path("inner/out"),
+           .names = Path("evil.names"),
+           .existing = c.force ? pakforge::ExistingFiles::kOverwrite : pakforge::ExistingFiles::kRefuse,
+           .patterns = {}},
+          kinds, totals, error))
           << c.label;
       EXPECT_NE(error.find(c.message), std::string::npos) << c.label << ": " << error;
     } else {
