@@ -298,7 +298,7 @@ int RunExtract(const Invocation& invocation) {
   if (!totals.kept.empty()) {
     std::string kept;
     for (const std::string& path : totals.kept) kept += (kept.empty() ? "" : ", ") + path;
-    Summary("kept %s that exist (%s): %s\n", Counted(totals.kept.size(), "file", "files").c_str(),
+    Summary("kept %s already there (%s): %s\n", Counted(totals.kept.size(), "file", "files").c_str(),
             request.existing == ExistingFiles::kKeep ? "--skip-existing" : "--newer: not older than the pack",
             kept.c_str());
   }
