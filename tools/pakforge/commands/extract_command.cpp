@@ -88,7 +88,8 @@ bool ReplacesExisting(const ExtractRequest& request, const fs::path& target, boo
                       std::string& error) {
   switch (request.existing) {
     case ExistingFiles::kRefuse:
-      error = PathError(target, "exists: use --force to overwrite, --skip-existing or --newer to keep it");
+      error = PathError(target,
+                        "exists: use --force to overwrite, --skip-existing to keep or --newer to update it");
       return false;
     case ExistingFiles::kOverwrite:
       replace = true;
@@ -152,7 +153,7 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, const
     if (beforeRename) beforeRename();
     return true;
   };
-  return WriteFileReplacing(target, write, error, kinds, renaming);
+  return WriteFileReplacing(target, write, error, kinds, renaming, Flush::kToSystem);
 }
 
 }  // namespace
