@@ -17,9 +17,10 @@
   "  --dry-run  say what would change, write nothing\n"
 
 // The files of a tree that build, add and update leave out.
-#define PAKFORGE_EXCLUDE_OPTION                                                                        \
-  "  --exclude <pattern>|@<file>  leave out the files a pattern (or each line of the file) matches;\n" \
-  "                               Thumbs.db, desktop.ini, .DS_Store and *~ are always left out\n"
+#define PAKFORGE_EXCLUDE_OPTION                                                                         \
+  "  --exclude <pattern>|@<file>  leave out the files a pattern (or each line of the file) matches;\n"  \
+  "                               Thumbs.db, desktop.ini, .DS_Store, *~ and the temporary files of a\n" \
+  "                               stopped pakforge are always left out\n"
 
 namespace pakforge {
 
