@@ -41,7 +41,7 @@ prepare_build() {
   "$pakforge" build tree old.pak --compress >/dev/null
   echo "changed" >tree/small/s7.txt
   "$pakforge" build tree new.pak --compress >/dev/null
-  run_args=(build tree target.pak --compress)
+  run_args=(build tree target.pak --compress --force)
 }
 
 # A pack with dead space: every big file grouped back once by hand (appended,

@@ -197,6 +197,11 @@ int RunPakforge(std::span<const CommandRow* const> commands, std::span<const std
     PrintCommandHelp(*command, stdout);
     return kExitSuccess;
   }
+  for (const auto& [first, second] : command->exclusiveOptions) {
+    if (invocation.Has(first) && invocation.Has(second))
+      return UsageError(commands,
+                        std::string(first) + " and " + std::string(second) + " cannot be given together");
+  }
   const size_t count = invocation.operands.size();
   if (count < command->minOperands || count > command->maxOperands) {
     return CommandUsageError(*command, WrongOperandCount(*command, count));

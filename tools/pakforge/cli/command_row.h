@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/pakforge/safe_write/edit_context.h"
@@ -41,6 +42,8 @@ struct CommandRow {
   size_t maxOperands;
   std::vector<std::string_view> flags;         // options without a value
   std::vector<std::string_view> valueOptions;  // options followed by a value
+  // Pairs of options that contradict each other: given together, a usage error.
+  std::vector<std::pair<std::string_view, std::string_view>> exclusiveOptions = {};
   std::string_view options;  // its help: one "  --option  what it does" line each; may be empty
   std::string_view example;  // its help: one or more command lines that run on the sample packs
   int (*run)(const Invocation& invocation);

@@ -1,5 +1,7 @@
-// pakforge build <tree> <pack> [--compress] [--exclude <pattern>|@<file>]
+// pakforge build <tree> <pack> [--compress] [--exclude <pattern>|@<file>] [--force]
 //
+// A pack that exists is replaced only with --force, through a temporary file
+// renamed over it when complete.
 // The tree is listed first; each file is read (and compressed) only when its
 // turn comes, so a build holds one file at a time, whatever the tree's size.
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "packformat/name_encoding.h"
 #include "packformat/stream_position.h"
 #include "packtools/pack_writer.h"
+#include "packtools/path_kind.h"
 #include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
 #include "tools/pakforge/content/tree_filter.h"
@@ -80,6 +83,13 @@ void PrintEntriesWritten(const std::vector<packformat::PackItem>& items,
   }
 }
 
+// Refuses a pack that exists unless force; "<pack>: exists: ..." in error.
+bool CheckReplaceable(const std::filesystem::path& target, bool force, std::string& error) {
+  if (force || packformat::SystemPathKinds().KindOf(target) == packformat::PathKind::kMissing) return true;
+  error = PathError(target, "exists: use --force to replace it; nothing written");
+  return false;
+}
+
 }  // namespace
 
 int RunBuild(const Invocation& invocation) {
@@ -88,7 +98,8 @@ int RunBuild(const Invocation& invocation) {
   std::string error;
   std::vector<packformat::PackItem> items;
   std::vector<std::filesystem::path> sources;
-  if (!CheckOutputFile(target, error)) return Fail(error);
+  const bool force = invocation.Has("--force");
+  if (!CheckOutputFile(target, error) || !CheckReplaceable(target, force, error)) return Fail(error);
   TreeFilter filter;
   if (!TreeFilter::FromInvocation(invocation, filter, error) ||
       !packformat::ListTree(tree, items, error, packformat::SystemPathKinds(), &sources)) {
@@ -111,7 +122,13 @@ int RunBuild(const Invocation& invocation) {
     entryCount = sink.entryCount();
     return true;
   };
-  if (!WriteFileReplacing(target, write, error)) return Fail(error);
+  // A pack that appeared while the tree was written is not replaced either.
+  const auto beforeRename = [&](std::string& renameError) {
+    if (invocation.context.beforeRename) invocation.context.beforeRename();
+    return CheckReplaceable(target, force, renameError);
+  };
+  if (!WriteFileReplacing(target, write, error, packformat::SystemPathKinds(), beforeRename))
+    return Fail(error);
   PrintEntriesWritten(items, sources);
   Summary("%s: %u entries, %llu bytes\n", PathToUtf8(target).c_str(), entryCount,
           static_cast<unsigned long long>(length));
@@ -120,13 +137,16 @@ int RunBuild(const Invocation& invocation) {
 
 extern const CommandRow kBuildCommand{
     .name = "build",
-    .usage = "<tree> <pack> [--compress] [--exclude <pattern>|@<file>]",
+    .usage = "<tree> <pack> [--compress] [--exclude <pattern>|@<file>] [--force]",
     .summary = "one entry per file and directory of the tree",
     .minOperands = 2,
     .maxOperands = 2,
-    .flags = {"--compress"},
+    .flags = {"--compress", "--force"},
     .valueOptions = {"--exclude"},
-    .options = "  --compress  store each file as LZO1X where that is smaller\n" PAKFORGE_EXCLUDE_OPTION,
+    .options =
+        "  --compress  store each file as LZO1X where that is smaller\n"
+        "  --force     replace the pack when it exists (without it, an existing pack is "
+        "refused)\n" PAKFORGE_EXCLUDE_OPTION,
     .example = "pakforge build mytree mymod.pak --compress",
     .run = RunBuild,
 };

@@ -1,17 +1,20 @@
-// pakforge extract <pack> <dir> [--names <tree>|<names-file>] [--force]
+// pakforge extract <pack> <dir> [--names <tree>|<names-file>]
+//                  [--force|--skip-existing|--newer]
 //
 // Every path is decided and checked, and every LZO1X stream decoded, before
 // the first byte is written: a name that would leave <dir>, name a device,
 // pass through a link (a symbolic link, junction or mount point, as
-// packtools/path_kind.h tells them) or overwrite a file without --force, and
-// a stream that does not decode, stop the run with nothing written.
+// packtools/path_kind.h tells them) or meet a file that exists (unless an
+// option says what to do with it), and a stream that does not decode, stop
+// the run with nothing written. Each file goes through a temporary file that
+// is renamed to its name when complete.
 #include "tools/pakforge/commands/extract_command.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -33,6 +36,7 @@
 #include "tools/pakforge/output/messages.h"
 #include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/output/verbosity.h"
+#include "tools/pakforge/safe_write/leftovers.h"
 #include "tools/pakforge/safe_write/output_check.h"
 #include "tools/pakforge/safe_write/replace_file.h"
 
@@ -48,11 +52,10 @@ struct Output {
   bool named;
 };
 
-// Refuses a target that exists (a file without --force, or anything that is
-// neither a file nor a folder) or lies at or below a link inside root.
-bool CheckTarget(const PathKinds& kinds, const fs::path& root, const std::string& relative, bool isDirectory,
-                 bool force, std::string& error) {
-  const fs::path target = root / PathFromUtf8(Windows1252ToUtf8(relative));
+// Refuses a target that lies at or below a link inside root or exists as
+// something it will not be; fileExists tells whether a file is already there.
+bool CheckTarget(const PathKinds& kinds, const fs::path& root, const fs::path& target, bool isDirectory,
+                 bool& fileExists, std::string& error) {
   fs::path at = root;
   PathKind kind = PathKind::kMissing;
   for (const fs::path& component : target.lexically_relative(root)) {
@@ -72,24 +75,85 @@ bool CheckTarget(const PathKinds& kinds, const fs::path& root, const std::string
       return false;
     }
   }
-  if (isDirectory ? kind == PathKind::kFolder : (force && kind == PathKind::kRegularFile)) return true;
-  error = PathError(target, isDirectory || kind != PathKind::kRegularFile
-                                ? "exists and is not a " + std::string(isDirectory ? "folder" : "file")
-                                : "exists: use --force to overwrite");
+  fileExists = kind == PathKind::kRegularFile;
+  if (isDirectory ? kind == PathKind::kFolder : fileExists) return true;
+  error = PathError(target, "exists and is not a " + std::string(isDirectory ? "folder" : "file"));
   return false;
 }
 
-bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::string& error) {
+// Whether a file that exists at target is written over (true) or kept
+// (false), as request.existing says; --newer compares the modification times
+// of the pack and the file, as the pack's entries carry none.
+bool ReplacesExisting(const ExtractRequest& request, const fs::path& target, bool& replace,
+                      std::string& error) {
+  switch (request.existing) {
+    case ExistingFiles::kRefuse:
+      error = PathError(target,
+                        "exists: use --force to overwrite, --skip-existing to keep or --newer to update it");
+      return false;
+    case ExistingFiles::kOverwrite:
+      replace = true;
+      return true;
+    case ExistingFiles::kKeep:
+      replace = false;
+      return true;
+    case ExistingFiles::kReplaceOlder:
+      break;
+  }
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
-  out.close();
-  if (!out) {
-    error = PathError(target, std::generic_category().message(errno));
+  const fs::file_time_type packTime = fs::last_write_time(request.pack, ec);
+  if (ec) {
+    error = PathError(request.pack, ec.message());
     return false;
   }
+  const fs::file_time_type fileTime = fs::last_write_time(target, ec);
+  if (ec) {
+    error = PathError(target, ec.message());
+    return false;
+  }
+  replace = packTime > fileTime;
   return true;
+}
+
+// Removes the temporary files that a killed extract left beside the files
+// this one writes (never one of them: a pack may name an entry so), each
+// folder read once.
+void RemoveLeftovers(const std::set<fs::path>& files) {
+  std::set<fs::path> folders;
+  for (const fs::path& file : files) folders.insert(file.parent_path());
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::optional<std::string> target = TemporaryNameTarget(PathToUtf8(it->path().filename()));
+      std::error_code kindError;
+      if (!target || files.count(it->path()) != 0 || files.count(folder / PathFromUtf8(*target)) == 0 ||
+          !it->is_regular_file(kindError))
+        continue;
+      std::error_code removeError;
+      if (fs::remove(it->path(), removeError))
+        PrintText(stderr, "pakforge: removed %s, left by an earlier pakforge that was stopped\n",
+                  PathToUtf8(it->path()).c_str());
+    }
+  }
+}
+
+// Where an entry's path (Windows-1252, relative) lies below the folder.
+fs::path TargetOf(const fs::path& folder, const std::string& relative) {
+  return folder / PathFromUtf8(Windows1252ToUtf8(relative));
+}
+
+bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, const PathKinds& kinds,
+                const std::function<void()>& beforeRename, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  const auto write = [&](std::FILE* out, std::string& writeError) {
+    return WriteBytes(out, contents.data(), contents.size(), target, writeError);
+  };
+  const auto renaming = [&](std::string&) {
+    if (beforeRename) beforeRename();
+    return true;
+  };
+  return WriteFileReplacing(target, write, error, kinds, renaming, Flush::kToSystem);
 }
 
 }  // namespace
@@ -177,13 +241,25 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
       error = packName + ": two entries would be written to '" + Windows1252ToUtf8(output.path) + "'";
       return false;
     }
-    if (!CheckTarget(kinds, request.folder, output.path, IsDirectory(entry), request.force, error))
-      return false;
+    const fs::path target = TargetOf(request.folder, output.path);
+    bool fileExists = false;
+    if (!CheckTarget(kinds, request.folder, target, IsDirectory(entry), fileExists, error)) return false;
+    bool replace = true;
+    if (fileExists && !ReplacesExisting(request, target, replace, error)) return false;
+    if (!replace) {
+      totals.kept.push_back(Windows1252ToUtf8(output.path));
+      continue;
+    }
     outputs.push_back(std::move(output));
   }
 
+  std::set<fs::path> files;
   for (const Output& output : outputs) {
-    const fs::path target = request.folder / PathFromUtf8(Windows1252ToUtf8(output.path));
+    if (!IsDirectory(entries[output.index])) files.insert(TargetOf(request.folder, output.path));
+  }
+  RemoveLeftovers(files);
+  for (const Output& output : outputs) {
+    const fs::path target = TargetOf(request.folder, output.path);
     if (IsDirectory(entries[output.index])) {
       std::error_code ec;
       if (!fs::create_directories(target, ec) && ec) {
@@ -195,7 +271,7 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
     std::span<const uint8_t> contents;
     const PackEntry& entry = entries[output.index];
     EntryContents(pack, entry, decoded, contents);
-    if (!WriteEntry(contents, target, error)) return false;
+    if (!WriteEntry(contents, target, kinds, request.beforeRename, error)) return false;
     Detail("%s\n", Windows1252ToUtf8(output.path).c_str());
     map.Release(entry.dataOffset, BytesReadFrom(entry));
     ++totals.files;
@@ -209,7 +285,10 @@ int RunExtract(const Invocation& invocation) {
   request.pack = PathFromUtf8(invocation.operands[0]);
   request.folder = PathFromUtf8(invocation.operands[1]);
   if (const std::string* names = invocation.Value("--names")) request.names = PathFromUtf8(*names);
-  request.force = invocation.Has("--force");
+  if (invocation.Has("--force")) request.existing = ExistingFiles::kOverwrite;
+  if (invocation.Has("--skip-existing")) request.existing = ExistingFiles::kKeep;
+  if (invocation.Has("--newer")) request.existing = ExistingFiles::kReplaceOlder;
+  request.beforeRename = invocation.context.beforeRename;
   request.check = !invocation.Has("--no-check");
   std::string error;
   if (!ParsePatterns(std::span(invocation.operands).subspan(2), request.patterns, error)) return Fail(error);
@@ -217,6 +296,13 @@ int RunExtract(const Invocation& invocation) {
   if (!ExtractPack(request, SystemPathKinds(), totals, error)) return Fail(error);
   Summary("%s: %s written, %zu by name, %zu under unnamed/\n", PathToUtf8(request.folder).c_str(),
           Counted(totals.files, "file", "files").c_str(), totals.named, totals.files - totals.named);
+  if (!totals.kept.empty()) {
+    std::string kept;
+    for (const std::string& path : totals.kept) kept += (kept.empty() ? "" : ", ") + path;
+    Summary("kept %s already there (%s): %s\n", Counted(totals.kept.size(), "file", "files").c_str(),
+            request.existing == ExistingFiles::kKeep ? "--skip-existing" : "--newer: not older than the pack",
+            kept.c_str());
+  }
   if (totals.recovered) {
     Summary("names: the pack gave back %zu of its %s (give more with --names)\n", *totals.recovered,
             Counted(totals.entries, "name", "names").c_str());
@@ -232,19 +318,28 @@ int RunExtract(const Invocation& invocation) {
 
 extern const CommandRow kExtractCommand{
     .name = "extract",
-    .usage = "<pack> <dir> [<pattern>...] [--names <tree>|<names-file>] [--force] [--no-check]",
+    .usage =
+        "<pack> <dir> [<pattern>...] [--names <tree>|<names-file>] [--force|--skip-existing|--newer] "
+        "[--no-check]",
     .summary = "the files (or the chosen ones) by name where known, else unnamed/<number>.<kind>",
     .minOperands = 2,
     .maxOperands = kAnyNumber,
-    .flags = {"--force", "--no-check"},
+    .flags = {"--force", "--skip-existing", "--newer", "--no-check"},
     .valueOptions = {"--names"},
+    .exclusiveOptions = {{"--force", "--skip-existing"},
+                         {"--force", "--newer"},
+                         {"--skip-existing", "--newer"}},
     .options =
         "  <pattern>                    names (*, ?, ** across folders) or #numbers to extract\n"
         "  --names <tree>|<names-file>  write files by these names; without it, by the names the pack\n"
         "                               gives back by itself; the others go to unnamed/\n"
         "                               (patterns match given names and names found in the pack's\n"
         "                               files, never a guess)\n"
-        "  --force                      overwrite files that exist\n"
+        "  --force                      overwrite files that exist (without an option: a file that\n"
+        "                               exists stops the run before anything is written)\n"
+        "  --skip-existing              leave files that exist as they are (the summary names them)\n"
+        "  --newer                      overwrite a file that exists only when the pack was modified\n"
+        "                               after it (the entries carry no time: the pack file's counts)\n"
         "  --no-check                   write files whose bytes do not match their data sum too\n",
     .example =
         "pakforge extract scene.pak out --names names.txt\npakforge extract art.pak out textures/*.tga",

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +14,24 @@
 
 namespace pakforge {
 
+// What extract does with a file that is already where an entry goes.
+enum class ExistingFiles {
+  kRefuse,        // the run stops before anything is written (without options)
+  kOverwrite,     // --force: replaced
+  kKeep,          // --skip-existing: left as it is, and named in the totals
+  kReplaceOlder,  // --newer: replaced when the pack was modified after it, else kept
+};
+
 struct ExtractRequest {
   std::filesystem::path pack;
   std::filesystem::path folder;                // where the entries are written
   std::optional<std::filesystem::path> names;  // --names: a tree or a names file
-  bool force = false;                          // --force: files that exist are overwritten
-  bool check = true;                           // without --no-check: files whose dataSum fails are left out
-  std::vector<EntryPattern> patterns;          // the entries to write; none: all of them
+  ExistingFiles existing = ExistingFiles::kRefuse;
+  bool check = true;                   // without --no-check: files whose dataSum fails are left out
+  std::vector<EntryPattern> patterns;  // the entries to write; none: all of them
+  // Runs when a file is complete under its temporary name, before the rename
+  // (the race tests' moment; empty in pakforge).
+  std::function<void()> beforeRename = {};
 };
 
 struct ExtractTotals {
@@ -31,11 +43,15 @@ struct ExtractTotals {
   // names were found for, of how many.
   std::optional<size_t> recovered;
   size_t entries = 0;
+  std::vector<std::string> kept;  // files that exist and were left (UTF-8, relative to the folder)
 };
 
 // Writes every entry of the pack (or the ones the patterns choose) below
 // folder, by the names given, or else by the names the pack gives back by
-// itself. Every path is decided and
+// itself. Each file is written under a temporary name beside its place and
+// renamed to its name only when complete, so a kill never leaves a cut file
+// under a real name; the temporary files a killed run left beside the files
+// written are removed first. Every path is decided and
 // checked first, each of its components asked of kinds: a link there (a
 // symbolic link, junction or mount point) is refused, whatever it leads to.
 // A damaged pack gives what is sound (files whose bytes pass its end are

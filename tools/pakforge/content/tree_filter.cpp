@@ -7,6 +7,7 @@
 #include "packformat/name_encoding.h"
 #include "tools/pakforge/names/entry_pattern.h"
 #include "tools/pakforge/output/path_text.h"
+#include "tools/pakforge/safe_write/leftovers.h"
 
 namespace pakforge {
 namespace {
@@ -14,8 +15,10 @@ namespace {
 // Files the systems leave in folders, lower-case.
 constexpr std::array<std::string_view, 3> kSystemJunk = {"thumbs.db", "desktop.ini", ".ds_store"};
 
+// The system's junk, and the temporary files of pakforge's own writes that a
+// killed run left (an extract's, in the tree it wrote): never real files.
 bool IsSystemJunk(std::string_view lowerName) {
-  return lowerName.ends_with('~') ||
+  return lowerName.ends_with('~') || TemporaryNameTarget(lowerName).has_value() ||
          std::find(kSystemJunk.begin(), kSystemJunk.end(), lowerName) != kSystemJunk.end();
 }
 

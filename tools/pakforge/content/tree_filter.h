@@ -1,7 +1,7 @@
 // Files of a modder's tree that build, add and update leave out: the
 // system's own (Thumbs.db, desktop.ini, .DS_Store, editor backups ending in
-// '~'), which no game reads and which would renumber the pack, and those
-// --exclude names.
+// '~'), which no game reads and which would renumber the pack, the temporary
+// files a killed pakforge left, and those --exclude names.
 //
 //   --exclude PATTERN   a glob (*, ?, **) over the path below the tree, or,
 //                       without a '/', over the last component at any depth

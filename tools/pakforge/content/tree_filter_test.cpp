@@ -26,9 +26,18 @@ TEST(TreeFilterTest, LeavesOutTheSystemsJunkAndWhatExcludeNames) {
   std::string error;
   ASSERT_TRUE(TreeFilter::FromInvocation(Invocation{}, junkOnly, error)) << error;
   const FilterCase junk[] = {
-      {"Thumbs.db", true},        {"textures/THUMBS.DB", true}, {"data/desktop.ini", true},
-      {"maps/.DS_Store", true},   {"scene.txt~", true},         {"config/desktop.ini.bak", false},
-      {"thumbs.db/a.txt", false}, {"scene.txt", false},         {"~scene.txt", false},
+      {"Thumbs.db", true},
+      {"textures/THUMBS.DB", true},
+      {"data/desktop.ini", true},
+      {"maps/.DS_Store", true},
+      {"scene.txt~", true},
+      {"config/desktop.ini.bak", false},
+      {"thumbs.db/a.txt", false},
+      {"scene.txt", false},
+      {"~scene.txt", false},
+      {"data/.scene.txt.pakforge-Ab3xYz", true},  // a killed extract's temporary file
+      {"data/scene.txt.pakforge-4242-0", true},   // on Windows
+      {"data/scene.pakforge-notes.txt", false},
   };
   for (const FilterCase& c : junk) EXPECT_EQ(junkOnly.Skips(c.path), c.skipped) << c.path;
 

@@ -15,17 +15,26 @@ bool AllOf(std::string_view text, int (*test)(int)) {
 
 }  // namespace
 
-bool IsTemporaryName(std::string_view pack, std::string_view candidate) {
-  const std::string posix = "." + std::string(pack) + ".pakforge-";
-  if (candidate.size() == posix.size() + 6 && candidate.starts_with(posix))
-    return AllOf(candidate.substr(posix.size()), [](int c) { return std::isalnum(c); });
-  const std::string windows = std::string(pack) + ".pakforge-";
-  if (!candidate.starts_with(windows)) return false;
-  const std::string_view rest = candidate.substr(windows.size());
+std::optional<std::string> TemporaryNameTarget(std::string_view candidate) {
+  static constexpr std::string_view kMark = ".pakforge-";
+  const size_t mark = candidate.rfind(kMark);
+  if (mark == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = candidate.substr(mark + kMark.size());
+  // POSIX: ".<name>" before the mark and mkstemp's six characters after it.
+  if (candidate.starts_with('.') && mark > 1 && rest.size() == 6 &&
+      AllOf(rest, [](int c) { return std::isalnum(c); }))
+    return std::string(candidate.substr(1, mark - 1));
+  // Windows: "<name>" before the mark, then the process id and a counter.
   const size_t dash = rest.find('-');
-  return dash != std::string_view::npos && dash > 0 && dash + 1 < rest.size() &&
-         AllOf(rest.substr(0, dash), [](int c) { return std::isdigit(c); }) &&
-         AllOf(rest.substr(dash + 1), [](int c) { return std::isdigit(c); });
+  if (mark > 0 && dash != std::string_view::npos && dash > 0 && dash + 1 < rest.size() &&
+      AllOf(rest.substr(0, dash), [](int c) { return std::isdigit(c); }) &&
+      AllOf(rest.substr(dash + 1), [](int c) { return std::isdigit(c); }))
+    return std::string(candidate.substr(0, mark));
+  return std::nullopt;
+}
+
+bool IsTemporaryName(std::string_view pack, std::string_view candidate) {
+  return TemporaryNameTarget(candidate) == pack;
 }
 
 std::vector<std::filesystem::path> LeftoverTemporaries(const std::filesystem::path& pack) {

@@ -30,4 +30,30 @@ TEST(LeftoversTest, OnlyTheWritesTemporaryNamesMatch) {
   }
 }
 
+// extract removes the leftovers of the files it writes, whatever their names:
+// the name a temporary file was made for comes back from it.
+TEST(LeftoversTest, ATemporaryNameGivesTheFileItWasFor) {
+  const struct {
+    const char* candidate;
+    const char* target;  // nullptr: not a temporary file's name
+  } cases[] = {
+      {".sky.tga.pakforge-Ab3xYz", "sky.tga"},
+      {"sky.tga.pakforge-4242-0", "sky.tga"},
+      {"..hidden.pakforge-Ab3xYz", ".hidden"},  // a hidden file's, POSIX
+      {".hidden.pakforge-4242-3", ".hidden"},   // and Windows
+      {".a.pakforge-x.pakforge-Ab3xYz", "a.pakforge-x"},
+      {"..pakforge-Ab3xYz", nullptr},  // for no name
+      {".pakforge-4242-0", nullptr},
+      {".sky.tga.pakforge-lock", nullptr},
+      {"sky.tga", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> target = pakforge::TemporaryNameTarget(c.candidate);
+    EXPECT_EQ(target.has_value(), c.target != nullptr) << c.candidate;
+    if (target && c.target != nullptr) {
+      EXPECT_EQ(*target, c.target) << c.candidate;
+    }
+  }
+}
+
 }  // namespace

@@ -9,7 +9,7 @@ namespace pakforge {
 
 bool WriteFileReplacing(const std::filesystem::path& target, const WriteContents& writeContents,
                         std::string& error, const packformat::PathKinds& kinds,
-                        const BeforeRename& beforeRename) {
+                        const BeforeRename& beforeRename, Flush flush) {
   // One rule on every system; a path the system would not describe is left
   // to the write, which then fails with the system's reason.
   using packformat::PathKind;
@@ -19,7 +19,7 @@ bool WriteFileReplacing(const std::filesystem::path& target, const WriteContents
     return false;
   }
   InstallInterruptCleanup();
-  return WriteThroughTemporary(target, writeContents, error, beforeRename);
+  return WriteThroughTemporary(target, writeContents, error, beforeRename, flush);
 }
 
 std::string PathError(const std::filesystem::path& path, const std::string& reason) {

@@ -63,7 +63,7 @@ bool ScratchFile::Open(const fs::path& beside, std::string& error) {
 }
 
 bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
-                           const BeforeRename& beforeRename) {
+                           const BeforeRename& beforeRename, Flush flush) {
   struct stat existing {};
   const bool exists = ::lstat(target.c_str(), &existing) == 0;
   if (!exists && errno != ENOENT) {
@@ -89,7 +89,7 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
     error = PathError(temporary, SystemReason());
     ok = false;
   }
-  if (ok && ::fsync(::fileno(out)) != 0) {
+  if (ok && flush == Flush::kToDisk && ::fsync(::fileno(out)) != 0) {
     error = PathError(temporary, SystemReason());
     ok = false;
   }
@@ -105,7 +105,7 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
   if (!ok) ::unlink(temporary.c_str());
   ForgetOnInterrupt(InterruptSlot::kTemporary);
   if (!ok) return false;
-  SyncFolder(FolderOf(target));
+  if (flush == Flush::kToDisk) SyncFolder(FolderOf(target));
   return true;
 }
 

@@ -86,7 +86,7 @@ bool ScratchFile::Open(const fs::path& beside, std::string& error) {
 }
 
 bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeContents, std::string& error,
-                           const BeforeRename& beforeRename) {
+                           const BeforeRename& beforeRename, Flush flush) {
   fs::path temporary;
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::FILE* out = OpenTemporary(target, InterruptSlot::kTemporary, false, temporary, handle, error);
@@ -96,7 +96,7 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
     error = PathError(temporary, std::strerror(errno));
     ok = false;
   }
-  if (ok && !FlushFileBuffers(handle)) {
+  if (ok && flush == Flush::kToDisk && !FlushFileBuffers(handle)) {
     error = PathError(temporary, SystemReason(GetLastError()));
     ok = false;
   }
@@ -105,8 +105,8 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
     ok = false;
   }
   if (ok && beforeRename) ok = beforeRename(error);
-  if (ok &&
-      !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (flush == Flush::kToDisk ? MOVEFILE_WRITE_THROUGH : 0);
+  if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), moveFlags)) {
     error = PathError(target, SystemReason(GetLastError()));
     ok = false;
   }

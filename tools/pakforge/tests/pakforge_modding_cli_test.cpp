@@ -3,6 +3,7 @@
 // extract in this process where the file system's answers are prepared.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -89,6 +90,81 @@ TEST_F(PakforgeModdingTest, NamesThenExtractByName) {
             testsupport::Bytes("sky = textures\\sky.tga\n"));
 }
 
+// A file already where an entry goes: without an option the run stops with
+// nothing written; --force replaces it, --skip-existing keeps it, --newer
+// replaces it only when the pack was modified after it. The summary names
+// what was kept; contradicting options are a usage error.
+TEST_F(PakforgeModdingTest, ExtractKeepsOrReplacesFilesThatExist) {
+  static constexpr const char* kMine = "mine";
+  static constexpr const char* kPacked = "sky = textures\\sky.tga\n";
+  const struct {
+    const char* label;
+    std::vector<std::string> options;
+    int fileAgeHours;  // the file's modification time against the pack's
+    unsigned status;
+    const char* scene;   // out/data/scene.txt afterwards
+    bool othersWritten;  // textures/sky.tga written
+    const char* message;
+  } cases[] = {
+      {"no option", {}, -1, 1, kMine, false, "data/scene.txt: exists: use --force to overwrite"},
+      {"--force", {"--force"}, 1, 0, kPacked, true, "3 files written"},
+      {"--skip-existing",
+       {"--skip-existing"},
+       -1,
+       0,
+       kMine,
+       true,
+       "kept 1 file already there (--skip-existing): data/scene.txt"},
+      {"--newer, file older", {"--newer"}, -1, 0, kPacked, true, "3 files written"},
+      {"--newer, file newer",
+       {"--newer"},
+       1,
+       0,
+       kMine,
+       true,
+       "kept 1 file already there (--newer: not older than the pack): data/scene.txt"},
+      {"--newer, same time", {"--newer"}, 0, 0, kMine, true, "kept 1 file already there (--newer"},
+      {"--skip-existing --newer",
+       {"--skip-existing", "--newer"},
+       -1,
+       2,
+       kMine,
+       false,
+       "--skip-existing and --newer cannot be given together"},
+      {"--force --skip-existing",
+       {"--force", "--skip-existing"},
+       -1,
+       2,
+       kMine,
+       false,
+       "--force and --skip-existing cannot be given together"},
+      {"--newer --force",
+       {"--newer", "--force"},
+       -1,
+       2,
+       kMine,
+       false,
+       "--force and --newer cannot be given together"},
+  };
+  testsupport::WriteBytes(Path("scene.pak"), ScenePack());
+  testsupport::WriteBytes(Path("scene.names"), testsupport::Bytes("data/scene.txt\ntextures/sky.tga\n"));
+  const fs::file_time_type packTime = fs::last_write_time(Path("scene.pak"));
+  for (const auto& c : cases) {
+    fs::remove_all(Path("out"));
+    fs::create_directories(Path("out/data"));
+    testsupport::WriteBytes(Path("out/data/scene.txt"), testsupport::Bytes(kMine));
+    fs::last_write_time(Path("out/data/scene.txt"), packTime + std::chrono::hours(c.fileAgeHours));
+    std::vector<std::string> arguments = {"extract", Arg("scene.pak"), Arg("out"), "--names",
+                                          Arg("scene.names")};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const testsupport::ProcessResult result = Run(arguments);
+    EXPECT_EQ(result.exitStatus, c.status) << c.label << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.label << ": " << result.output;
+    EXPECT_EQ(testsupport::ReadBytes(Path("out/data/scene.txt")), testsupport::Bytes(c.scene)) << c.label;
+    EXPECT_EQ(fs::exists(Path("out/textures/sky.tga")), c.othersWritten) << c.label;
+  }
+}
+
 struct ExtractRefusal {
   const char* label;
   const char* crcName;   // nullptr, or the name whose CRC folder entry 1 ("a") gets instead
@@ -157,12 +233,13 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
       packformat::PreparedPathKinds kinds;
       kinds.prepared[Path("inner/out") / c.linkAt] = packformat::PathKind::kLink;
       pakforge::ExtractTotals totals;
-      EXPECT_FALSE(pakforge::ExtractPack({.pack = Path("evil.pak"),
-                                          .folder = Path("inner/out"),
-                                          .names = Path("evil.names"),
-                                          .force = c.force,
-                                          .patterns = {}},
-                                         kinds, totals, error))
+      EXPECT_FALSE(pakforge::ExtractPack(
+          {.pack = Path("evil.pak"),
+           .folder = Path("inner/out"),
+           .names = Path("evil.names"),
+           .existing = c.force ? pakforge::ExistingFiles::kOverwrite : pakforge::ExistingFiles::kRefuse,
+           .patterns = {}},
+          kinds, totals, error))
           << c.label;
       EXPECT_NE(error.find(c.message), std::string::npos) << c.label << ": " << error;
     } else {

@@ -352,6 +352,70 @@ TEST_F(PakforgeSafetyTest, AKillLeavesTheOldPackAndNoTemporaryFile) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// A kill while extract writes a file, or after it wrote it and before it
+// renamed it, never leaves a cut file under a real name: Ctrl-C and SIGTERM
+// leave nothing of it, SIGKILL its temporary file only, which the next
+// extract into the folder removes and never takes for the real file.
+TEST_F(PakforgeSafetyTest, AKilledExtractLeavesNoCutFileUnderARealName) {
+  Bytes big(64 << 20);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+  Bytes pack;
+  std::string error;
+  ASSERT_TRUE(packformat::BuildPack(
+      {{"a.txt", false, testsupport::Bytes("small\n")}, {"big.bin", false, big}}, {}, pack, error))
+      << error;
+  testsupport::WriteBytes(Path("big.pak"), pack);
+  const std::string temporaries = Quoted(Arg("out")) + "/.big.bin.pakforge-*";
+  // The kill at a.txt's rename starts a watcher that kills as soon as
+  // big.bin's temporary file is there; the one at the rename of a file whose
+  // temporary is big.bin's kills when big.bin is complete.
+  const struct {
+    const char* moment;
+    std::string hook;  // %s: the signal
+  } moments[] = {
+      {"while writing", "[ -e " + Quoted(Arg("watching")) + " ] || { touch " + Quoted(Arg("watching")) +
+                            "; (while kill -0 $PPID; do for f in " + temporaries +
+                            "; do [ -e \"$f\" ] && kill -%s $PPID && exit; done; done) >/dev/null 2>&1 & }"},
+      {"before the rename", "for f in " + temporaries + "; do [ -e \"$f\" ] && kill -%s $PPID; done; :"},
+  };
+  for (const auto& moment : moments) {
+    for (const char* signalName : {"KILL", "INT", "TERM"}) {
+      const std::string label = std::string(moment.moment) + ", " + signalName;
+      fs::remove_all(Path("out"));
+      fs::remove(Path("watching"));
+      std::string hook = moment.hook;
+      hook.replace(hook.find("%s"), 2, signalName);
+      SetHook(hook);
+      const testsupport::ProcessResult result =
+          Run({"extract", Arg("big.pak"), Arg("out"), "a.txt", "big.bin"});
+      SetHook("");
+      EXPECT_FALSE(result.finished) << label << ": " << result.output;
+      EXPECT_FALSE(fs::exists(Path("out/big.bin"))) << label;
+      std::vector<std::string> left;
+      for (const fs::directory_entry& entry : fs::directory_iterator(Path("out"))) {
+        const std::string name = entry.path().filename().string();
+        if (name != "a.txt") left.push_back(name);
+      }
+      if (std::string(signalName) == "KILL") {
+        ASSERT_EQ(left.size(), 1u) << label;
+        EXPECT_TRUE(left[0].starts_with(".big.bin.pakforge-")) << label << ": " << left[0];
+        EXPECT_LE(fs::file_size(Path("out") / left[0]), big.size()) << label;
+      } else {
+        EXPECT_TRUE(left.empty()) << label << ": " << left.front();
+      }
+      // The next extract keeps a.txt, writes big.bin whole and removes the
+      // temporary file.
+      const testsupport::ProcessResult again =
+          Run({"extract", Arg("big.pak"), Arg("out"), "a.txt", "big.bin", "--skip-existing"});
+      EXPECT_EQ(again.exitStatus, 0u) << label << ": " << again.output;
+      EXPECT_EQ(again.output.find("removed ") != std::string::npos, std::string(signalName) == "KILL")
+          << label << ": " << again.output;
+      EXPECT_EQ(testsupport::ReadBytes(Path("out/big.bin")), big) << label;
+      EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()), 2) << label;
+    }
+  }
+}
+
 // compact of a pack without dead space leaves the very file: same inode,
 // same modification time.
 TEST_F(PakforgeSafetyTest, CompactWithoutDeadSpaceLeavesTheFile) {
@@ -368,6 +432,49 @@ TEST_F(PakforgeSafetyTest, CompactWithoutDeadSpaceLeavesTheFile) {
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 #endif
+
+// build replaces a pack that exists only with --force (through its
+// temporary file, as it writes a new one); without it the pack, and one that
+// appears while build writes, stay as they are.
+TEST_F(PakforgeSafetyTest, BuildReplacesAPackOnlyWithForce) {
+  fs::create_directories(Path("tree"));
+  testsupport::WriteBytes(Path("tree/a.txt"), testsupport::Bytes("contents of a\n"));
+  const Bytes theirs = testsupport::Bytes("theirs");
+  const struct {
+    const char* label;
+    bool exists;   // p.pak is there before the run
+    bool appears;  // p.pak is written while build writes its pack
+    bool force;
+    unsigned status;
+    const char* message;
+  } cases[] = {
+      {"new", false, false, false, 0, "p.pak: 2 entries"},
+      {"exists", true, false, false, 1, "p.pak: exists: use --force to replace it; nothing written"},
+      {"exists, --force", true, false, true, 0, "p.pak: 2 entries"},
+      {"appears", false, true, false, 1, "p.pak: exists: use --force to replace it; nothing written"},
+      {"appears, --force", false, true, true, 0, "p.pak: 2 entries"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(Path("p.pak"));
+    if (c.exists) testsupport::WriteBytes(Path("p.pak"), theirs);
+    if (c.appears) SetHook("echo theirs> " + Quoted(Arg("p.pak")));
+    std::vector<std::string> arguments = {"build", Arg("tree"), Arg("p.pak")};
+    if (c.force) arguments.emplace_back("--force");
+    const testsupport::ProcessResult result = Run(arguments);
+    SetHook("");
+    EXPECT_EQ(result.exitStatus, c.status) << c.label << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.label << ": " << result.output;
+    const Bytes after = testsupport::ReadBytes(Path("p.pak"));
+    if (c.status == 0) {
+      EXPECT_TRUE(packformat::VerifyPack(after).problems.empty()) << c.label;
+    } else {
+      EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+      EXPECT_TRUE(std::search(after.begin(), after.end(), theirs.begin(), theirs.end()) == after.begin())
+          << c.label;
+    }
+    EXPECT_TRUE(Leftovers().empty()) << c.label << ": " << Leftovers().front();
+  }
+}
 
 // Where a command writes is checked before its work, with the reason.
 TEST_F(PakforgeSafetyTest, OutputPlacesAreCheckedFirst) {
