@@ -17,8 +17,8 @@
   "  --dry-run  say what would change, write nothing\n"
 
 // The files of a tree that build, add and update leave out.
-#define PAKFORGE_EXCLUDE_OPTION                                                                         \
-  "  --exclude <pattern>|@<file>  leave out the files a pattern (or each line of the file) matches;\n"  \
+#define PAKFORGE_EXCLUDE_OPTION                                                                        \
+  "  --exclude <pattern>|@<file>  leave out the files a pattern (or each line of the file) matches;\n" \
   "                               give it again for more; Thumbs.db, desktop.ini, .DS_Store, *~ and\n" \
   "                               the temporary files of a stopped pakforge are always left out\n"
 
