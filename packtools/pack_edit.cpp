@@ -1,6 +1,7 @@
 #include "packtools/pack_edit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
@@ -12,6 +13,7 @@
 #include "packtools/pack_encoding.h"
 #include "packtools/pack_verify.h"
 #include "packtools/stream_copy.h"
+#include "packtools/system_reason.h"
 
 namespace packformat {
 namespace {
@@ -50,10 +52,11 @@ bool SetNewContents(EditPlan& plan, uint32_t index, std::vector<uint8_t> content
   // Staged: appended to the stage file; a second replace leaves its first
   // bytes there unused.
   slot.bytes = {};
+  errno = 0;
   const int64_t end = SeekStream(plan.stage, 0, SEEK_END) == 0 ? TellStream(plan.stage) : -1;
   if (end < 0 || (!contents.empty() &&
                   std::fwrite(contents.data(), 1, contents.size(), plan.stage) != contents.size())) {
-    error = "cannot keep the new contents in a temporary file (is the disk full?)";
+    error = WithSystemReason("cannot keep the new contents in a temporary file", errno);
     return false;
   }
   slot.stageOffset = static_cast<uint64_t>(end);
@@ -300,15 +303,16 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
   }
 
   const std::vector<uint8_t> head = EncodeHead(plan.header.word0, plan.header.word1, entries);
+  errno = 0;
   if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) {
-    error = "cannot write the directory";
+    error = WithSystemReason("cannot write the directory", errno);
     return false;
   }
 
   // The copies and the new contents, in the order laid out above; staged
   // contents are copied from the stage file as the old bytes are from the pack.
   if (plan.stage != nullptr && std::fflush(plan.stage) != 0) {
-    error = "cannot read the new contents back from their temporary file";
+    error = WithSystemReason("cannot read the new contents back from their temporary file", errno);
     return false;
   }
   std::vector<uint8_t> buffer;  // made by the first copy that goes through a buffer
@@ -324,9 +328,10 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
       continue;
     }
     // An empty file has no bytes to write (and its vector no storage to hand to fwrite).
+    errno = 0;
     if (!contents.bytes.empty() &&
         std::fwrite(contents.bytes.data(), 1, contents.bytes.size(), out) != contents.bytes.size()) {
-      error = "cannot write the new contents";
+      error = WithSystemReason("cannot write the new contents", errno);
       return false;
     }
   }

@@ -37,8 +37,24 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
   return parts;
 }
 
+// Why item cannot go where slot already is: in folder (the pack's path of
+// the folder both are in, empty for the root), part of item's path names
+// slot already.
+std::string ClashText(const PackItem& item, std::string_view part, const TreeNode& slot,
+                      const std::string& folder, bool wantDirectory) {
+  const std::string where =
+      folder.empty() ? "the pack's root folder" : "folder '" + Windows1252ToUtf8(folder) + "'";
+  const std::string other = folder.empty() ? slot.name : folder + "/" + slot.name;
+  const char* why = slot.isDirectory != wantDirectory ? "one is a folder, the other a file"
+                    : slot.name == part               ? "the same name twice"
+                                        : "names that differ only in A-Z case are one name in a pack";
+  return "'" + Windows1252ToUtf8(item.path) + "' clashes with '" + Windows1252ToUtf8(other) + "' in " +
+         where + ": " + why;
+}
+
 bool InsertItem(TreeNode& root, const PackItem& item, size_t index, std::string& error) {
   TreeNode* node = &root;
+  std::string folder;  // the path of node, as the pack names it
   const std::vector<std::string_view> parts = SplitPath(item.path);
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
@@ -54,10 +70,11 @@ bool InsertItem(TreeNode& root, const PackItem& item, size_t index, std::string&
       slot->name = std::string(part);
       slot->isDirectory = wantDirectory;
     } else if (slot->isDirectory != wantDirectory || (last && !item.isDirectory) || slot->name != part) {
-      error = "'" + Windows1252ToUtf8(item.path) + "' clashes with another item of the same name";
+      error = ClashText(item, part, *slot, folder, wantDirectory);
       return false;
     }
     if (last && !item.isDirectory) slot->item = index;
+    folder = folder.empty() ? slot->name : folder + "/" + slot->name;
     node = slot.get();
   }
   return true;

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <set>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -82,6 +82,10 @@ bool CheckTarget(const PathKinds& kinds, const fs::path& root, const std::string
 bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, std::string& error) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
+  if (ec) {
+    error = PathError(target.parent_path(), "cannot create the folder: " + ec.message());
+    return false;
+  }
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
   out.close();
@@ -136,7 +140,7 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
 
   // Every output path, checked before anything is written.
   std::vector<Output> outputs;
-  std::set<std::string> taken;
+  std::map<std::string, uint32_t> taken;  // each output path, lower-cased, and the entry written there
   std::vector<uint8_t> decoded;
   for (uint32_t i = 1; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
@@ -173,8 +177,10 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
       error += "' refused: " + reason;
       return false;
     }
-    if (!taken.insert(LowerAscii(output.path)).second) {
-      error = packName + ": two entries would be written to '" + Windows1252ToUtf8(output.path) + "'";
+    if (const auto [first, inserted] = taken.try_emplace(LowerAscii(output.path), i); !inserted) {
+      error = packName + ": entries " + EntryNumber(first->second) + " and " + EntryNumber(i) +
+              " would both be written to '" + Windows1252ToUtf8(output.path) + "' in folder " +
+              PathToUtf8(request.folder) + "; nothing written";
       return false;
     }
     if (!CheckTarget(kinds, request.folder, output.path, IsDirectory(entry), request.force, error))

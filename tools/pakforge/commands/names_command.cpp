@@ -9,6 +9,7 @@
 #include "packtools/name_recovery.h"
 #include "packtools/names_file.h"
 #include "packtools/pack_writer.h"
+#include "packtools/system_reason.h"
 #include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/content/report_damage.h"
@@ -161,8 +162,10 @@ int RunNames(const Invocation& invocation) {
   const std::string text = NamesFileText(paths);
   if (out != nullptr) {
     if (!output.Write(text, error)) return Fail(error);
-  } else if (!WriteText(stdout, text)) {
-    return Fail("cannot write the names");
+  } else {
+    errno = 0;
+    if (!WriteText(stdout, text))
+      return Fail(packformat::WithSystemReason("cannot write the names to standard output", errno));
   }
   // With the names on stdout, the count goes to stderr.
   std::FILE* report = out != nullptr ? stdout : stderr;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -94,5 +97,50 @@ TEST(PackRewriteTest, TheOldPackIsComparedBeforeTheRename) {
     fs::remove_all(folder);
   }
 }
+
+#ifndef _WIN32
+// Writes the new pack into /dev/full, unbuffered, as a disk that filled up
+// at the pack's first byte: the edit names the pack and the system's reason,
+// and leaves the pack as it was.
+class FullDisk : public pakforge::EditFiles {
+ public:
+  bool Replace(const fs::path&, const pakforge::WriteContents& writeContents, std::string& error,
+               const packformat::PathKinds&, const pakforge::BeforeRename&) override {
+    const pakforge::OwnedFile full(std::fopen("/dev/full", "wb"));
+    if (full == nullptr) {
+      error = "cannot open /dev/full";
+      return false;
+    }
+    std::setvbuf(full.get(), nullptr, _IONBF, 0);
+    return writeContents(full.get(), error);
+  }
+};
+
+TEST(PackRewriteTest, AFullDiskIsReportedWithThePackAndTheSystemsReason) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const fs::path folder = testsupport::FreshTestFolder("pack_rewrite_full_");
+  const fs::path pack = folder / "p.pak";
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(
+      packformat::BuildPack({{"a.txt", false, testsupport::Bytes("contents of a\n")}}, {}, bytes, error))
+      << error;
+  bytes.insert(bytes.end(), 100, 0);  // dead space, so that compact writes
+  testsupport::WriteBytes(pack, bytes);
+
+  FullDisk files;
+  const pakforge::EditContext context{.files = files, .kinds = packformat::SystemPathKinds()};
+  testing::internal::CaptureStderr();
+  const int status = pakforge::RewritePack(context, pack, {.compactOnly = true},
+                                           [](packformat::EditPlan&, std::string&) { return true; });
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, pakforge::kExitFailure);
+  EXPECT_NE(message.find(pack.string() + ": cannot write the directory: " + std::strerror(ENOSPC)),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(testsupport::ReadBytes(pack), bytes);
+  fs::remove_all(folder);
+}
+#endif
 
 }  // namespace
