@@ -129,7 +129,8 @@ TEST(PackRewriteTest, AFullDiskIsReportedWithThePackAndTheSystemsReason) {
   testsupport::WriteBytes(pack, bytes);
 
   FullDisk files;
-  const pakforge::EditContext context{.files = files, .kinds = packformat::SystemPathKinds()};
+  const pakforge::EditContext context{
+      .files = files, .kinds = packformat::SystemPathKinds(), .beforeRename = {}};
   testing::internal::CaptureStderr();
   const int status = pakforge::RewritePack(context, pack, {.compactOnly = true},
                                            [](packformat::EditPlan&, std::string&) { return true; });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "packformat/checksums.h"
+#include "packtools/extract_path.h"
 #include "packtools/pack_writer.h"
 #include "packtools/path_kind_prepared.h"
 #include "testsupport/process_runner.h"
@@ -175,6 +176,36 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
     }
     EXPECT_EQ(Snapshot(Path("inner")), before) << c.label << ": something was written";
   }
+}
+
+// A file the names file names "unnamed/<number>.<kind>" meets the unnamed
+// entry of that number: extract names both entries and the folder they would
+// meet in, and writes nothing.
+TEST_F(PakforgeModdingTest, ExtractNamesTwoEntriesThatMeetInOneFile) {
+  // root, unnamed, x.dat (named by nobody: entry 2), unnamed/<what entry 2 becomes>
+  const auto build = [](const std::string& inner, Bytes& pack) {
+    std::string error;
+    EXPECT_TRUE(packformat::BuildPack(
+        {{"unnamed/" + inner, false, testsupport::Bytes("x")}, {"x.dat", false, testsupport::Bytes("y")}}, {},
+        pack, error))
+        << error;
+  };
+  Bytes pack;
+  build("placeholder", pack);
+  const std::string unnamedPath = packformat::UnnamedPathOf(pack, EntryAt(pack, 2), 2);
+  build(unnamedPath.substr(unnamedPath.find('/') + 1), pack);
+  testsupport::WriteBytes(Path("two.pak"), pack);
+  testsupport::WriteBytes(Path("two.names"), testsupport::Bytes(unnamedPath + "\n"));
+  fs::create_directories(Path("out"));
+
+  const testsupport::ProcessResult result =
+      Run({"extract", Arg("two.pak"), Arg("out"), "--names", Arg("two.names")});
+  EXPECT_EQ(result.exitStatus, 1u) << result.output;
+  EXPECT_NE(result.output.find("entries 00000002 and 00000003 would both be written to '" + unnamedPath +
+                               "' in folder " + Arg("out") + "; nothing written"),
+            std::string::npos)
+      << result.output;
+  EXPECT_TRUE(Snapshot(Path("out")).empty());
 }
 
 #ifndef _WIN32
