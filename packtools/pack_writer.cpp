@@ -10,6 +10,7 @@
 #include "packformat/checksums.h"
 #include "packformat/name_encoding.h"
 #include "packtools/pack_encoding.h"
+#include "packtools/pack_size_limit.h"
 
 namespace packformat {
 namespace {
@@ -80,14 +81,37 @@ bool InsertItem(TreeNode& root, const PackItem& item, size_t index, std::string&
   return true;
 }
 
+bool InsertItems(TreeNode& root, const std::vector<PackItem>& items, std::string& error) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!InsertItem(root, items[i], i, error)) return false;
+  }
+  return true;
+}
+
+// The entries below node.
+uint64_t CountBelow(const TreeNode& node) {
+  uint64_t count = 0;
+  for (const auto& [key, child] : node.children) count += 1 + CountBelow(*child);
+  return count;
+}
+
 }  // namespace
+
+bool StoredPackLength(const std::vector<PackItem>& items, std::span<const uint64_t> sizes, uint64_t& length,
+                      std::string& error) {
+  TreeNode root;
+  if (!InsertItems(root, items, error)) return false;
+  length = kHeaderSize + uint64_t{kEntrySize} * (1 + CountBelow(root));
+  for (size_t i = 0; i < items.size() && i < sizes.size(); ++i) {
+    if (!items[i].isDirectory) length += sizes[i];
+  }
+  return true;
+}
 
 bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesystem::path> sources,
                const PackBuildOptions& options, PackSink& sink, std::string& error) {
   TreeNode root;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (!InsertItem(root, items[i], i, error)) return false;
-  }
+  if (!InsertItems(root, items, error)) return false;
 
   // Breadth-first numbering: a directory's children take consecutive indices.
   std::vector<const TreeNode*> order{&root};
@@ -130,8 +154,8 @@ bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesyst
     }
     PackEntry& entry = entries[i];
     const std::span<const uint8_t> stored = FillFileEntry(contents, options.compress, compressed, entry);
-    if (offset > UINT32_MAX || offset + stored.size() > uint64_t{UINT32_MAX} + 1) {
-      error = "the pack would pass 4 GiB";
+    if (offset + stored.size() > kLargestPack) {
+      error = PackTooLarge(offset + stored.size());
       return false;
     }
     entry.dataOffset = static_cast<uint32_t>(offset);

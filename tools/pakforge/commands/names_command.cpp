@@ -87,8 +87,11 @@ class NamesOutput {
 
   bool Write(const std::string& text, std::string& error) {
     if (device_ != nullptr) {
-      const bool written = WriteBytes(device_, text.data(), text.size(), target_, error);
-      return std::fclose(std::exchange(device_, nullptr)) == 0 && written;
+      if (!WriteBytes(device_, text.data(), text.size(), target_, error)) return false;
+      // The bytes may wait in the stream's buffer: the close writes them.
+      if (std::fclose(std::exchange(device_, nullptr)) == 0) return true;
+      error = PathError(target_, std::generic_category().message(errno));
+      return false;
     }
     const auto write = [&](std::FILE* file, std::string& writeError) {
       return WriteBytes(file, text.data(), text.size(), target_, writeError);
