@@ -328,4 +328,26 @@ TEST_F(PakforgeModdingTest, NamesChecksItsOutputFirst) {
   EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
+// compact --dry-run says how much it would free, and the pack's size before
+// and after, as the compact then does.
+TEST_F(PakforgeModdingTest, CompactDryRunSaysWhatItWouldFree) {
+  Bytes pack = ScenePack();
+  const size_t compacted = pack.size();
+  pack.insert(pack.end(), 300, 0);  // dead space after the last file
+  testsupport::WriteBytes(Path("scene.pak"), pack);
+
+  testsupport::ProcessResult result = Run({"compact", Arg("scene.pak"), "--dry-run"});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_NE(result.output.find("dry run, nothing written: compact would free 300 bytes (" +
+                               std::to_string(pack.size()) + " bytes now, " + std::to_string(compacted) +
+                               " after)"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(testsupport::ReadBytes(Path("scene.pak")), pack);
+
+  result = Run({"compact", Arg("scene.pak")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_EQ(fs::file_size(Path("scene.pak")), compacted);
+}
+
 }  // namespace
