@@ -45,6 +45,19 @@ class FixedStamps : public pakforge::EditFiles {
   std::optional<pakforge::FileStamp> first_;
 };
 
+// A pack of one file and 100 bytes of dead space after it, so that compact
+// writes; compacted gets the length without them.
+std::vector<uint8_t> PackWithDeadSpace(size_t& compacted) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(
+      packformat::BuildPack({{"a.txt", false, testsupport::Bytes("contents of a\n")}}, {}, bytes, error))
+      << error;
+  compacted = bytes.size();
+  bytes.insert(bytes.end(), 100, 0);
+  return bytes;
+}
+
 // A compact decides at its last moment, after the new pack is written: the
 // old pack must still be the file it read, by its stamp and by its header and
 // directory, or nothing replaces it and nothing is left beside it.
@@ -62,13 +75,8 @@ TEST(PackRewriteTest, TheOldPackIsComparedBeforeTheRename) {
   for (const auto& c : cases) {
     const fs::path folder = testsupport::FreshTestFolder("pack_rewrite_");
     const fs::path pack = folder / "p.pak";
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(
-        packformat::BuildPack({{"a.txt", false, testsupport::Bytes("contents of a\n")}}, {}, bytes, error))
-        << error;
-    const size_t packSize = bytes.size();
-    bytes.insert(bytes.end(), 100, 0);  // dead space, so that compact writes
+    size_t packSize = 0;
+    const std::vector<uint8_t> bytes = PackWithDeadSpace(packSize);
     testsupport::WriteBytes(pack, bytes);
     std::vector<uint8_t> changed = bytes;
     changed[packformat::kHeaderSize] ^= 0x01;  // the root's name CRC
@@ -120,12 +128,8 @@ TEST(PackRewriteTest, AFullDiskIsReportedWithThePackAndTheSystemsReason) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const fs::path folder = testsupport::FreshTestFolder("pack_rewrite_full_");
   const fs::path pack = folder / "p.pak";
-  std::vector<uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(
-      packformat::BuildPack({{"a.txt", false, testsupport::Bytes("contents of a\n")}}, {}, bytes, error))
-      << error;
-  bytes.insert(bytes.end(), 100, 0);  // dead space, so that compact writes
+  size_t packSize = 0;
+  const std::vector<uint8_t> bytes = PackWithDeadSpace(packSize);
   testsupport::WriteBytes(pack, bytes);
 
   FullDisk files;
