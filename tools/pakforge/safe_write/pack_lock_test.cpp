@@ -14,6 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The lock file is read and emptied here with the C library's calls, which
+// Windows refuses on a file its holder keeps open for deletion; there the
+// whole-program test of two edits names the holder.
+#ifndef _WIN32
 // Another edit holds the pack's lock (here another lock of this process, which
 // the system treats as any other holder): the refusal names the holder's
 // process id and program, also when it is met before the holder wrote its id
@@ -57,5 +61,7 @@ TEST(PackLockTest, TheHolderIsNamedByProcessAndProgram) {
         << c.label << ": " << error;
   }
 }
+
+#endif
 
 }  // namespace
