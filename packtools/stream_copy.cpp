@@ -1,6 +1,7 @@
 #include "packtools/stream_copy.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "packformat/stream_position.h"
 #include "packtools/system_reason.h"
@@ -8,8 +9,6 @@
 #ifdef __linux__
 #include <unistd.h>
 #endif
-
-#include <cerrno>
 
 namespace packformat {
 namespace {
