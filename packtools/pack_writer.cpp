@@ -75,7 +75,8 @@ bool InsertItem(TreeNode& root, const PackItem& item, size_t index, std::string&
       return false;
     }
     if (last && !item.isDirectory) slot->item = index;
-    folder = folder.empty() ? slot->name : folder + "/" + slot->name;
+    if (!folder.empty()) folder += '/';
+    folder += slot->name;
     node = slot.get();
   }
   return true;
