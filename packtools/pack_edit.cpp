@@ -1,22 +1,24 @@
 #include "packtools/pack_edit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "packformat/checksums.h"
 #include "packformat/name_encoding.h"
 #include "packformat/stream_position.h"
 #include "packtools/pack_encoding.h"
+#include "packtools/pack_size_limit.h"
 #include "packtools/pack_verify.h"
 #include "packtools/stream_copy.h"
+#include "packtools/system_reason.h"
 
 namespace packformat {
 namespace {
-
-constexpr uint64_t kLargestPack = 0xFFFFFFFFu;
 
 std::string LowerPath(std::string_view path) {
   std::string lower = LowerAscii(path);
@@ -50,10 +52,11 @@ bool SetNewContents(EditPlan& plan, uint32_t index, std::vector<uint8_t> content
   // Staged: appended to the stage file; a second replace leaves its first
   // bytes there unused.
   slot.bytes = {};
+  errno = 0;
   const int64_t end = SeekStream(plan.stage, 0, SEEK_END) == 0 ? TellStream(plan.stage) : -1;
   if (end < 0 || (!contents.empty() &&
                   std::fwrite(contents.data(), 1, contents.size(), plan.stage) != contents.size())) {
-    error = "cannot keep the new contents in a temporary file (is the disk full?)";
+    error = WithSystemReason("cannot keep the new contents in a temporary file", errno);
     return false;
   }
   slot.stageOffset = static_cast<uint64_t>(end);
@@ -256,21 +259,33 @@ void PlanRemoveEntries(EditPlan& plan, const std::vector<bool>& removed) {
   RemoveMarked(plan, subtrees);
 }
 
-bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error,
-                     const std::function<void(uint64_t bytes)>& advance) {
-  // Lay out the data in entry order; a range that several entries share is
-  // written once.
-  std::vector<PackEntry> entries = plan.entries;
-  // One piece of the data area: bytes copied from the old pack, or one of the
-  // plan's new contents.
-  struct Piece {
-    bool fromOldPack;
-    uint64_t oldOffset;  // or the index of the new contents
-    uint64_t length;
-  };
+namespace {
+
+// One piece of an edited pack's data area: bytes copied from the old pack, or
+// one of the plan's new contents.
+struct Piece {
+  bool fromOldPack;
+  uint64_t oldOffset;  // or the index of the new contents
+  uint64_t length;
+};
+
+// Where the edited pack's data goes: its entries with their new offsets (valid
+// where end fits the format), the pieces in order, and the pack's length.
+struct EditLayout {
+  std::vector<PackEntry> entries;
   std::vector<Piece> pieces;
+  uint64_t end = 0;
+};
+
+// Lays out the data in entry order; a range that several entries share is
+// written once.
+EditLayout LayOut(const EditPlan& plan) {
+  EditLayout layout{.entries = plan.entries, .pieces = {}, .end = 0};
+  std::vector<PackEntry>& entries = layout.entries;
+  std::vector<Piece>& pieces = layout.pieces;
   std::map<std::pair<uint64_t, uint32_t>, uint64_t> placed;
-  uint64_t end = DirectoryEnd(static_cast<uint32_t>(entries.size()));
+  uint64_t& end = layout.end;
+  end = DirectoryEnd(static_cast<uint32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
     if (IsDirectory(entries[i])) continue;
     const EntrySource& source = plan.sources[i];
@@ -292,23 +307,48 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
         end += source.length;
       }
     }
-    if (end > kLargestPack) {
-      error = "the new pack would pass 4 GiB";
-      return false;
-    }
     entries[i].dataOffset = static_cast<uint32_t>(offset);
   }
+  return layout;
+}
+
+}  // namespace
+
+uint64_t EditedPackLength(const EditPlan& plan) { return LayOut(plan).end; }
+
+uint64_t LengthAfterAdding(const EditPlan& plan, std::span<const std::string> names, uint64_t bytes) {
+  std::set<std::string> newFolders;
+  for (const std::string& name : names) {
+    const std::string lower = LowerPath(name);
+    for (size_t slash = lower.find('/'); slash != std::string::npos; slash = lower.find('/', slash + 1)) {
+      std::string folder = lower.substr(0, slash);
+      if (FindEntry(plan.entries, folder) == kNoEntry) newFolders.insert(std::move(folder));
+    }
+  }
+  return EditedPackLength(plan) + uint64_t{kEntrySize} * (names.size() + newFolders.size()) + bytes;
+}
+
+bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::string& error,
+                     const std::function<void(uint64_t bytes)>& advance) {
+  const EditLayout layout = LayOut(plan);
+  if (layout.end > kLargestPack) {
+    error = PackTooLarge(layout.end);
+    return false;
+  }
+  const std::vector<PackEntry>& entries = layout.entries;
+  const std::vector<Piece>& pieces = layout.pieces;
 
   const std::vector<uint8_t> head = EncodeHead(plan.header.word0, plan.header.word1, entries);
+  errno = 0;
   if (std::fwrite(head.data(), 1, head.size(), out) != head.size()) {
-    error = "cannot write the directory";
+    error = WithSystemReason("cannot write the directory", errno);
     return false;
   }
 
   // The copies and the new contents, in the order laid out above; staged
   // contents are copied from the stage file as the old bytes are from the pack.
   if (plan.stage != nullptr && std::fflush(plan.stage) != 0) {
-    error = "cannot read the new contents back from their temporary file";
+    error = WithSystemReason("cannot read the new contents back from their temporary file", errno);
     return false;
   }
   std::vector<uint8_t> buffer;  // made by the first copy that goes through a buffer
@@ -324,9 +364,10 @@ bool WriteEditedPack(const EditPlan& plan, std::FILE* in, std::FILE* out, std::s
       continue;
     }
     // An empty file has no bytes to write (and its vector no storage to hand to fwrite).
+    errno = 0;
     if (!contents.bytes.empty() &&
         std::fwrite(contents.bytes.data(), 1, contents.bytes.size(), out) != contents.bytes.size()) {
-      error = "cannot write the new contents";
+      error = WithSystemReason("cannot write the new contents", errno);
       return false;
     }
   }

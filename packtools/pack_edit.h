@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,15 @@ bool PlanRemove(EditPlan& plan, std::string_view path, std::string& error);
 // Removes every entry marked in removed (one flag per plan entry), with
 // everything below the marked directories. Entries after them move down.
 void PlanRemoveEntries(EditPlan& plan, const std::vector<bool>& removed);
+
+// The length of the pack WriteEditedPack would write of plan: header,
+// directory and data, whatever the format's limit.
+uint64_t EditedPackLength(const EditPlan& plan);
+
+// The length of plan's pack once files named names (as PlanAdd takes them),
+// bytes long in all, are added stored as they are: an add can refuse a pack
+// past the format's limit before it reads a file.
+uint64_t LengthAfterAdding(const EditPlan& plan, std::span<const std::string> names, uint64_t bytes);
 
 // Writes the planned pack to out, reading copied bytes from in. Data offsets
 // and directoryCrc are set here; fails with one line when reading or writing

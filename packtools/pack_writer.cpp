@@ -10,6 +10,7 @@
 #include "packformat/checksums.h"
 #include "packformat/name_encoding.h"
 #include "packtools/pack_encoding.h"
+#include "packtools/pack_size_limit.h"
 
 namespace packformat {
 namespace {
@@ -37,8 +38,24 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
   return parts;
 }
 
+// Why item cannot go where slot already is: in folder (the pack's path of
+// the folder both are in, empty for the root), part of item's path names
+// slot already.
+std::string ClashText(const PackItem& item, std::string_view part, const TreeNode& slot,
+                      const std::string& folder, bool wantDirectory) {
+  const std::string where =
+      folder.empty() ? "the pack's root folder" : "folder '" + Windows1252ToUtf8(folder) + "'";
+  const std::string other = folder.empty() ? slot.name : folder + "/" + slot.name;
+  const char* why = slot.isDirectory != wantDirectory ? "one is a folder, the other a file"
+                    : slot.name == part               ? "the same name twice"
+                                        : "names that differ only in A-Z case are one name in a pack";
+  return "'" + Windows1252ToUtf8(item.path) + "' clashes with '" + Windows1252ToUtf8(other) + "' in " +
+         where + ": " + why;
+}
+
 bool InsertItem(TreeNode& root, const PackItem& item, size_t index, std::string& error) {
   TreeNode* node = &root;
+  std::string folder;  // the path of node, as the pack names it
   const std::vector<std::string_view> parts = SplitPath(item.path);
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
@@ -54,23 +71,48 @@ bool InsertItem(TreeNode& root, const PackItem& item, size_t index, std::string&
       slot->name = std::string(part);
       slot->isDirectory = wantDirectory;
     } else if (slot->isDirectory != wantDirectory || (last && !item.isDirectory) || slot->name != part) {
-      error = "'" + Windows1252ToUtf8(item.path) + "' clashes with another item of the same name";
+      error = ClashText(item, part, *slot, folder, wantDirectory);
       return false;
     }
     if (last && !item.isDirectory) slot->item = index;
+    if (!folder.empty()) folder += '/';
+    folder += slot->name;
     node = slot.get();
   }
   return true;
 }
 
+bool InsertItems(TreeNode& root, const std::vector<PackItem>& items, std::string& error) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!InsertItem(root, items[i], i, error)) return false;
+  }
+  return true;
+}
+
+// The entries below node.
+uint64_t CountBelow(const TreeNode& node) {
+  uint64_t count = 0;
+  for (const auto& [key, child] : node.children) count += 1 + CountBelow(*child);
+  return count;
+}
+
 }  // namespace
+
+bool StoredPackLength(const std::vector<PackItem>& items, std::span<const uint64_t> sizes, uint64_t& length,
+                      std::string& error) {
+  TreeNode root;
+  if (!InsertItems(root, items, error)) return false;
+  length = kHeaderSize + uint64_t{kEntrySize} * (1 + CountBelow(root));
+  for (size_t i = 0; i < items.size() && i < sizes.size(); ++i) {
+    if (!items[i].isDirectory) length += sizes[i];
+  }
+  return true;
+}
 
 bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesystem::path> sources,
                const PackBuildOptions& options, PackSink& sink, std::string& error) {
   TreeNode root;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (!InsertItem(root, items[i], i, error)) return false;
-  }
+  if (!InsertItems(root, items, error)) return false;
 
   // Breadth-first numbering: a directory's children take consecutive indices.
   std::vector<const TreeNode*> order{&root};
@@ -113,8 +155,8 @@ bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesyst
     }
     PackEntry& entry = entries[i];
     const std::span<const uint8_t> stored = FillFileEntry(contents, options.compress, compressed, entry);
-    if (offset > UINT32_MAX || offset + stored.size() > uint64_t{UINT32_MAX} + 1) {
-      error = "the pack would pass 4 GiB";
+    if (offset + stored.size() > kLargestPack) {
+      error = PackTooLarge(offset + stored.size());
       return false;
     }
     entry.dataOffset = static_cast<uint32_t>(offset);

@@ -56,6 +56,13 @@ bool BuildPack(const std::vector<PackItem>& items, const PackBuildOptions& optio
 bool WritePack(const std::vector<PackItem>& items, std::span<const std::filesystem::path> sources,
                const PackBuildOptions& options, PackSink& sink, std::string& error);
 
+// The length of the pack WritePack writes of items when no file is
+// compressed (an upper bound when some are): header, directory and each
+// file's size, sizes[i] for items[i]. Fails as BuildPack does on the names, so
+// that a build can refuse a pack past the format's limit before it reads a file.
+bool StoredPackLength(const std::vector<PackItem>& items, std::span<const uint64_t> sizes, uint64_t& length,
+                      std::string& error);
+
 // Why a pack name (Windows-1252, components joined by '/') cannot name a file
 // on the players' system: "" when it can, otherwise what it holds that
 // Windows refuses in file names (\ : * ? " < > | or a control character),

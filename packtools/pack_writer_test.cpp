@@ -82,19 +82,31 @@ TEST(PackWriterTest, OutputDependsOnlyOnTheItems) {
   EXPECT_EQ(a, b);
 }
 
+// A clash names both items and the folder they meet in.
 TEST(PackWriterTest, RefusesClashingOrBadNames) {
-  const std::vector<std::vector<PackItem>> bad = {
-      {{"a.txt", false, {}}, {"A.TXT", false, {}}},
-      {{"a", false, {}}, {"a/b", false, {}}},
-      {{"a//b", false, {}}},
-      {{"../b", false, {}}},
-      {{"", false, {}}},
+  const struct {
+    std::vector<PackItem> items;
+    const char* error;
+  } cases[] = {
+      {{{"a.txt", false, {}}, {"A.TXT", false, {}}},
+       "'A.TXT' clashes with 'a.txt' in the pack's root folder: names that differ only in A-Z case are one "
+       "name in a pack"},
+      {{{"data/Maps/x.map", false, {}}, {"data/maps/y.map", false, {}}},
+       "'data/maps/y.map' clashes with 'data/Maps' in folder 'data': names that differ only in A-Z case are "
+       "one name in a pack"},
+      {{{"a", false, {}}, {"a/b", false, {}}},
+       "'a/b' clashes with 'a' in the pack's root folder: one is a folder, the other a file"},
+      {{{"d/e/a.txt", false, {}}, {"d/e/a.txt", false, {}}},
+       "'d/e/a.txt' clashes with 'd/e/a.txt' in folder 'd/e': the same name twice"},
+      {{{"a//b", false, {}}}, "bad name component in 'a//b'"},
+      {{{"../b", false, {}}}, "bad name component in '../b'"},
+      {{{"", false, {}}}, "bad name component in ''"},
   };
-  for (const auto& items : bad) {
+  for (const auto& c : cases) {
     std::vector<uint8_t> pack;
     std::string error;
-    EXPECT_FALSE(BuildPack(items, {}, pack, error)) << items[0].path;
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(BuildPack(c.items, {}, pack, error)) << c.items.back().path;
+    EXPECT_EQ(error, c.error);
   }
 }
 

@@ -1,13 +1,13 @@
 #include "packtools/stream_copy.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "packformat/stream_position.h"
+#include "packtools/system_reason.h"
 
 #ifdef __linux__
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace packformat {
@@ -18,18 +18,19 @@ bool CopyThroughBuffer(std::FILE* in, uint64_t offset, std::FILE* out, uint64_t 
                        const std::function<void(uint64_t bytes)>& advance) {
   if (length == 0) return true;
   if (SeekStream(in, static_cast<int64_t>(offset), SEEK_SET) != 0) {
-    error = "cannot seek in the pack";
+    error = WithSystemReason("cannot seek in the pack", errno);
     return false;
   }
   if (buffer.empty()) buffer.resize(kBufferedPiece);
   for (uint64_t left = length; left > 0;) {
     const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
     if (std::fread(buffer.data(), 1, piece, in) != piece) {
-      error = "cannot read the pack";
+      error = ReadFailure("cannot read the pack", in);
       return false;
     }
+    errno = 0;
     if (std::fwrite(buffer.data(), 1, piece, out) != piece) {
-      error = "cannot write the new pack";
+      error = WithSystemReason("cannot write the new pack", errno);
       return false;
     }
     left -= piece;
@@ -60,7 +61,8 @@ KernelCopy CopyInKernel(std::FILE* in, uint64_t offset, std::FILE* out, uint64_t
     if (copied < 0 && errno == EINTR) continue;
     if (copied < 0 && outOffset == outStart) return KernelCopy::kDeclined;
     if (copied <= 0) {
-      error = copied == 0 ? "cannot read the pack" : "cannot write the new pack";
+      error = copied == 0 ? "cannot read the pack: the file ends early"
+                          : WithSystemReason("cannot copy into the new pack", errno);
       return KernelCopy::kFailed;
     }
     left -= static_cast<uint64_t>(copied);
@@ -68,7 +70,7 @@ KernelCopy CopyInKernel(std::FILE* in, uint64_t offset, std::FILE* out, uint64_t
   }
   // The stream goes on writing where the kernel stopped.
   if (SeekStream(out, outOffset, SEEK_SET) != 0) {
-    error = "cannot write the new pack";
+    error = WithSystemReason("cannot write the new pack", errno);
     return KernelCopy::kFailed;
   }
   return KernelCopy::kDone;

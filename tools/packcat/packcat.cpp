@@ -15,6 +15,8 @@
 #include "filelayer/file_settings.h"
 #include "filelayer/pack_mount.h"
 #include "packformat/checksums.h"
+#include "packformat/name_encoding.h"
+#include "tools/commandline/console_text.h"
 #include "tools/commandline/utf8_arguments.h"
 #include "tools/packcat/packcat_arguments.h"
 
@@ -25,11 +27,17 @@ namespace {
 // compressed, an image decoded from it, and has no stream.
 const char* SourceOf(const filelayer::CZFile& file) { return file.stream != nullptr ? "disk" : "pack"; }
 
+// An engine name (Windows-1252) as the terminal takes the names: UTF-8 (on a
+// Windows console PrintText shows it as the console's own text).
+std::string Shown(const char* engineName) { return packformat::Windows1252ToUtf8(engineName); }
+
 // Opens one name, reads it whole and reports where the bytes came from.
 bool Report(const char* name, bool print) {
+  const std::string shown = Shown(name);
   filelayer::CZFile file;
   if (!file.Open(name, filelayer::kModeRead)) {
-    std::printf("%s: not opened, error %d (%s)\n", name, file.error, filelayer::FileErrorText(file.error));
+    commandline::PrintText(stdout, "%s: not opened, error %d (%s)\n", shown.c_str(), file.error,
+                           filelayer::FileErrorText(file.error));
     return false;
   }
   std::vector<uint8_t> contents(file.size);
@@ -38,13 +46,14 @@ bool Report(const char* name, bool print) {
   for (uint32_t done = 0; done < file.size;) {
     const uint32_t piece = std::min(kPiece, file.size - done);
     if (!file.Read(contents.data() + done, static_cast<int32_t>(piece))) {
-      std::printf("%s: not read, error %d (%s)\n", name, file.error, filelayer::FileErrorText(file.error));
+      commandline::PrintText(stdout, "%s: not read, error %d (%s)\n", shown.c_str(), file.error,
+                             filelayer::FileErrorText(file.error));
       return false;
     }
     done += piece;
   }
-  std::printf("%s: %u bytes from the %s, SUMM=%08X\n", name, file.size, SourceOf(file),
-              packformat::Summ(contents.data(), contents.size()));
+  commandline::PrintText(stdout, "%s: %u bytes from the %s, SUMM=%08X\n", shown.c_str(), file.size,
+                         SourceOf(file), packformat::Summ(contents.data(), contents.size()));
   if (print) {
     if (std::fwrite(contents.data(), 1, contents.size(), stdout) != contents.size()) return false;
     if (!contents.empty() && contents.back() != '\n') std::putchar('\n');
@@ -64,25 +73,29 @@ int main(int argc, char** argv) {
     std::fputs(packcat::kUsage, stdout);
     return 2;
   }
+  // PACK and --cwd as given, in UTF-8, for the messages: the engine's paths
+  // are the system's narrow ones.
+  const std::string packShown = args.pack;
+  const std::string directoryShown = args.currentDirectory != nullptr ? args.currentDirectory : "";
   packcat::EngineText engineText;
   std::string error;
   if (!packcat::ToEngineText(args, engineText, error)) {
-    std::printf("packcat: %s\n", error.c_str());
+    commandline::PrintText(stdout, "packcat: %s\n", error.c_str());
     return 2;
   }
   filelayer::PackRegistry registry;
   if (args.currentDirectory != nullptr && !filelayer::SetCurrentDirectory(registry, args.currentDirectory)) {
-    std::printf("packcat: %s cannot be the current directory\n", args.currentDirectory);
+    commandline::PrintText(stdout, "packcat: %s cannot be the current directory\n", directoryShown.c_str());
     return 2;
   }
   if (!filelayer::MountPackFile(registry, args.pack, args.mountPath, args.mount)) {
-    std::printf("packcat: %s refused, mount error %d (%s)\n", args.pack, registry.mountError,
-                filelayer::MountErrorText(registry.mountError));
+    commandline::PrintText(stdout, "packcat: %s refused, mount error %d (%s)\n", packShown.c_str(),
+                           registry.mountError, filelayer::MountErrorText(registry.mountError));
     return 1;
   }
   filelayer::fileLayerSettings.packRegistry = &registry;
-  std::printf("mounted %s at '%s'%s\n", args.pack, args.mountPath,
-              args.mount.loadToMemory ? " in memory" : "");
+  commandline::PrintText(stdout, "mounted %s at '%s'%s\n", packShown.c_str(), Shown(args.mountPath).c_str(),
+                         args.mount.loadToMemory ? " in memory" : "");
   bool allOpened = true;
   for (const char* name : args.names) allOpened = Report(name, args.print) && allOpened;
   filelayer::fileLayerSettings.packRegistry = nullptr;

@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "packformat/name_encoding.h"
+#include "packtools/pack_edit.h"
+#include "packtools/pack_size_limit.h"
 #include "packtools/pack_writer.h"
 #include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/commands/edit_options.h"
@@ -24,6 +26,24 @@ namespace pakforge {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Refuses, before a file is read, an add of files stored as they are that
+// would take the pack past the format's limit; a compressed add is only known
+// to pass it as it is written.
+bool CheckPackFits(const packformat::EditPlan& plan, const std::vector<TreeFile>& files, std::string& error) {
+  std::vector<std::string> names;
+  uint64_t bytes = 0;
+  for (const TreeFile& file : files) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(file.source, ec);
+    bytes += ec ? 0 : size;
+    names.push_back(file.name);
+  }
+  const uint64_t length = packformat::LengthAfterAdding(plan, names, bytes);
+  if (length <= packformat::kLargestPack) return true;
+  error = packformat::PackTooLarge(length) + "; nothing written";
+  return false;
+}
 
 // The files to add, with their names in the pack.
 bool FilesToAdd(const std::vector<std::string>& operands, const TreeFilter& filter,
@@ -71,6 +91,7 @@ int RunAdd(const Invocation& invocation) {
   const int status =
       RewritePack(invocation.context, PathFromUtf8(invocation.operands[0]), options,
                   [&](packformat::EditPlan& plan, std::string& planError) {
+                    if (!compress && !CheckPackFits(plan, files, planError)) return false;
                     for (const TreeFile& file : files) {
                       std::vector<uint8_t> contents;
                       if (!packformat::ReadFileBytes(file.source, contents, planError)) return false;

@@ -5,11 +5,13 @@
 // The tree is listed first; each file is read (and compressed) only when its
 // turn comes, so a build holds one file at a time, whatever the tree's size.
 #include <cstdio>
+#include <numeric>
 #include <system_error>
 #include <vector>
 
 #include "packformat/name_encoding.h"
 #include "packformat/stream_position.h"
+#include "packtools/pack_size_limit.h"
 #include "packtools/pack_writer.h"
 #include "packtools/path_kind.h"
 #include "tools/pakforge/cli/command_row.h"
@@ -57,14 +59,29 @@ class FileSink : public packformat::PackSink {
   uint32_t entryCount_ = 0;
 };
 
-uint64_t TotalBytes(const std::vector<packformat::PackItem>& items,
-                    const std::vector<std::filesystem::path>& sources) {
-  uint64_t total = 0;
+// The size on disk of each item's file (0 for folders).
+std::vector<uint64_t> FileSizes(const std::vector<packformat::PackItem>& items,
+                                const std::vector<std::filesystem::path>& sources) {
+  std::vector<uint64_t> sizes(items.size(), 0);
   for (size_t i = 0; i < items.size(); ++i) {
     std::error_code ec;
-    if (!items[i].isDirectory) total += std::filesystem::file_size(sources[i], ec);
+    if (!items[i].isDirectory) sizes[i] = std::filesystem::file_size(sources[i], ec);
+    if (ec) sizes[i] = 0;
   }
-  return total;
+  return sizes;
+}
+
+// Refuses, before anything is read or written, a pack of files stored as they
+// are that would pass the format's limit; a compressed one is only known to
+// pass it as it is written.
+bool CheckPackFits(const std::vector<packformat::PackItem>& items, const std::vector<uint64_t>& sizes,
+                   bool compress, const std::filesystem::path& target, std::string& error) {
+  if (compress) return true;
+  uint64_t length = 0;
+  if (!packformat::StoredPackLength(items, sizes, length, error)) return false;
+  if (length <= packformat::kLargestPack) return true;
+  error = PathError(target, packformat::PackTooLarge(length) + "; nothing written");
+  return false;
 }
 
 // -v: a line for each entry written, a folder with its '/' and a file with
@@ -107,14 +124,16 @@ int RunBuild(const Invocation& invocation) {
   }
   if (const size_t skipped = filter.Apply(items, &sources); skipped != 0)
     Detail("left out %zu files (the system's own, or --exclude)\n", skipped);
+  const std::vector<uint64_t> sizes = FileSizes(items, sources);
+  const bool compress = invocation.Has("--compress");
+  if (!CheckPackFits(items, sizes, compress, target, error)) return Fail(error);
   FileLock lock;
   if (!LockPack(target, false, lock, error)) return Fail(error);
   uint32_t entryCount = 0;
   uint64_t length = 0;
   const auto write = [&](std::FILE* out, std::string& writeError) {
-    FileSink sink(out, target, TotalBytes(items, sources));
-    if (!packformat::WritePack(items, sources, {.compress = invocation.Has("--compress")}, sink,
-                               writeError)) {
+    FileSink sink(out, target, std::accumulate(sizes.begin(), sizes.end(), uint64_t{0}));
+    if (!packformat::WritePack(items, sources, {.compress = compress}, sink, writeError)) {
       if (!sink.error().empty()) writeError = sink.error();
       return false;
     }

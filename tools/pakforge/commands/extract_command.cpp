@@ -14,6 +14,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -146,6 +147,10 @@ bool WriteEntry(std::span<const uint8_t> contents, const fs::path& target, const
                 const std::function<void()>& beforeRename, std::string& error) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
+  if (ec) {
+    error = PathError(target.parent_path(), "cannot create the folder: " + ec.message());
+    return false;
+  }
   const auto write = [&](std::FILE* out, std::string& writeError) {
     return WriteBytes(out, contents.data(), contents.size(), target, writeError);
   };
@@ -200,7 +205,7 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
 
   // Every output path, checked before anything is written.
   std::vector<Output> outputs;
-  std::set<std::string> taken;
+  std::map<std::string, uint32_t> taken;  // each output path, lower-cased, and the entry written there
   std::vector<uint8_t> decoded;
   for (uint32_t i = 1; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
@@ -237,8 +242,10 @@ bool ExtractPack(const ExtractRequest& request, const PathKinds& kinds, ExtractT
       error += "' refused: " + reason;
       return false;
     }
-    if (!taken.insert(LowerAscii(output.path)).second) {
-      error = packName + ": two entries would be written to '" + Windows1252ToUtf8(output.path) + "'";
+    if (const auto [first, inserted] = taken.try_emplace(LowerAscii(output.path), i); !inserted) {
+      error = packName + ": entries " + EntryNumber(first->second) + " and " + EntryNumber(i) +
+              " would both be written to '" + Windows1252ToUtf8(output.path) + "' in folder " +
+              PathToUtf8(request.folder) + "; nothing written";
       return false;
     }
     const fs::path target = TargetOf(request.folder, output.path);

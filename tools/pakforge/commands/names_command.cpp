@@ -9,6 +9,7 @@
 #include "packtools/name_recovery.h"
 #include "packtools/names_file.h"
 #include "packtools/pack_writer.h"
+#include "packtools/system_reason.h"
 #include "tools/pakforge/cli/command_row.h"
 #include "tools/pakforge/content/pack_input.h"
 #include "tools/pakforge/content/report_damage.h"
@@ -86,8 +87,11 @@ class NamesOutput {
 
   bool Write(const std::string& text, std::string& error) {
     if (device_ != nullptr) {
-      const bool written = WriteBytes(device_, text.data(), text.size(), target_, error);
-      return std::fclose(std::exchange(device_, nullptr)) == 0 && written;
+      if (!WriteBytes(device_, text.data(), text.size(), target_, error)) return false;
+      // The bytes may wait in the stream's buffer: the close writes them.
+      if (std::fclose(std::exchange(device_, nullptr)) == 0) return true;
+      error = PathError(target_, std::generic_category().message(errno));
+      return false;
     }
     const auto write = [&](std::FILE* file, std::string& writeError) {
       return WriteBytes(file, text.data(), text.size(), target_, writeError);
@@ -161,8 +165,10 @@ int RunNames(const Invocation& invocation) {
   const std::string text = NamesFileText(paths);
   if (out != nullptr) {
     if (!output.Write(text, error)) return Fail(error);
-  } else if (!WriteText(stdout, text)) {
-    return Fail("cannot write the names");
+  } else {
+    errno = 0;
+    if (!WriteText(stdout, text))
+      return Fail(packformat::WithSystemReason("cannot write the names to standard output", errno));
   }
   // With the names on stdout, the count goes to stderr; -q leaves it out.
   std::FILE* report = out != nullptr ? stdout : stderr;

@@ -39,8 +39,14 @@ class FileLock {
 #endif
 };
 
-// Takes the lock of pack for lock; false with one line naming the holder when
-// another process holds it (or, with wait, blocks until it is free).
+// The program name of the running process with id process, as UTF-8 (on
+// Linux its command name, on Windows its executable's file name); empty when
+// the system does not tell.
+std::string ProgramNameOf(uint32_t process);
+
+// Takes the lock of pack for lock; false with one line naming the holder (its
+// process id, and its program name where the system tells) when another
+// process holds it (or, with wait, blocks until it is free).
 bool LockPack(const std::filesystem::path& pack, bool wait, FileLock& lock, std::string& error);
 
 }  // namespace pakforge

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "tools/pakforge/safe_write/interrupt_cleanup.h"
@@ -47,8 +48,11 @@ FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, ui
       ::close(fd);  // the holder removed it as we waited: lock the new one
       continue;
     }
+    // The id is written before the file is cut to it, so that a file left
+    // with an older id never reads empty in between.
     const std::string id = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
+    if (::pwrite(fd, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size()) ||
+        ::ftruncate(fd, static_cast<off_t>(id.size())) != 0) {
       reason = std::strerror(errno);
       ::close(fd);
       return Result::kFailed;
@@ -58,6 +62,13 @@ FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, ui
     RemoveOnInterrupt(InterruptSlot::kLock, path_);
     return Result::kLocked;
   }
+}
+
+std::string ProgramNameOf(uint32_t process) {
+  std::ifstream comm("/proc/" + std::to_string(process) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
 }
 
 FileLock::~FileLock() {

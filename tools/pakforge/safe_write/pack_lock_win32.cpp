@@ -6,15 +6,15 @@
 
 #include <string>
 
+#include "tools/pakforge/output/path_text.h"
 #include "tools/pakforge/safe_write/interrupt_cleanup.h"
 #include "tools/pakforge/safe_write/pack_lock.h"
+#include "tools/pakforge/safe_write/system_message_win32.h"
 
 namespace pakforge {
 namespace {
 
 constexpr DWORD kLockOffsetHigh = 0x40000000;  // 2^62: a range no one reads
-
-std::string Reason(DWORD code) { return "system error " + std::to_string(code); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, ui
         Sleep(10);
         continue;
       }
-      reason = Reason(code);
+      reason = SystemMessage(code);
       return Result::kFailed;
     }
     OVERLAPPED at{};
@@ -49,7 +49,7 @@ FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, ui
         return Result::kHeld;
       }
       CloseHandle(handle);
-      reason = Reason(code);
+      reason = SystemMessage(code);
       return Result::kFailed;
     }
     FILE_STANDARD_INFO standard{};
@@ -58,12 +58,15 @@ FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, ui
       CloseHandle(handle);
       continue;
     }
+    // The id is written before the file is cut to it (the write leaves the
+    // file pointer at its end), so that a file left with an older id never
+    // reads empty in between.
     const std::string id = std::to_string(GetCurrentProcessId()) + "\r\n";
     DWORD written = 0;
     OVERLAPPED start{};
-    if (!SetEndOfFile(handle) ||
-        !WriteFile(handle, id.data(), static_cast<DWORD>(id.size()), &written, &start)) {
-      reason = Reason(GetLastError());
+    if (!WriteFile(handle, id.data(), static_cast<DWORD>(id.size()), &written, &start) ||
+        !SetEndOfFile(handle)) {
+      reason = SystemMessage(GetLastError());
       CloseHandle(handle);
       return Result::kFailed;
     }
@@ -72,6 +75,16 @@ FileLock::Result FileLock::Lock(const std::filesystem::path& path, bool wait, ui
     RemoveOnInterrupt(InterruptSlot::kLock, path_);
     return Result::kLocked;
   }
+}
+
+std::string ProgramNameOf(uint32_t process) {
+  HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+  if (handle == nullptr) return {};
+  wchar_t image[MAX_PATH] = {};
+  DWORD length = MAX_PATH;
+  const bool named = QueryFullProcessImageNameW(handle, 0, image, &length) != 0;
+  CloseHandle(handle);
+  return named ? PathToUtf8(std::filesystem::path(std::wstring(image, length)).filename()) : std::string();
 }
 
 FileLock::~FileLock() {

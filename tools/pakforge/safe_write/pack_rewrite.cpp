@@ -7,6 +7,7 @@
 #include "packformat/pack_tree.h"
 #include "packformat/stream_position.h"
 #include "packtools/mapped_file.h"
+#include "packtools/pack_edit.h"
 #include "packtools/pack_listing.h"
 #include "packtools/pack_verify.h"
 #include "packtools/pack_writer.h"
@@ -114,8 +115,17 @@ int RewritePack(const EditContext& context, const std::filesystem::path& packPat
     return kExitSuccess;
   }
   if (options.dryRun) {
-    Summary("%s: dry run, nothing written (the pack would hold %zu entries)\n", PathToUtf8(packPath).c_str(),
-            plan.entries.size());
+    const uint64_t after = packformat::EditedPackLength(plan);
+    if (options.compactOnly) {
+      Summary("%s: dry run, nothing written: compact would free %llu bytes (%llu bytes now, %llu after)\n",
+              PathToUtf8(packPath).c_str(),
+              static_cast<unsigned long long>(length > after ? length - after : 0),
+              static_cast<unsigned long long>(length), static_cast<unsigned long long>(after));
+    } else {
+      Summary("%s: dry run, nothing written (the pack would hold %zu entries, %llu bytes; %llu bytes now)\n",
+              PathToUtf8(packPath).c_str(), plan.entries.size(), static_cast<unsigned long long>(after),
+              static_cast<unsigned long long>(length));
+    }
     return kExitSuccess;
   }
   uint64_t written = 0;

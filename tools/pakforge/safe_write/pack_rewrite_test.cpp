@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -42,6 +45,19 @@ class FixedStamps : public pakforge::EditFiles {
   std::optional<pakforge::FileStamp> first_;
 };
 
+// A pack of one file and 100 bytes of dead space after it, so that compact
+// writes; compacted gets the length without them.
+std::vector<uint8_t> PackWithDeadSpace(size_t& compacted) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(
+      packformat::BuildPack({{"a.txt", false, testsupport::Bytes("contents of a\n")}}, {}, bytes, error))
+      << error;
+  compacted = bytes.size();
+  bytes.insert(bytes.end(), 100, 0);
+  return bytes;
+}
+
 // A compact decides at its last moment, after the new pack is written: the
 // old pack must still be the file it read, by its stamp and by its header and
 // directory, or nothing replaces it and nothing is left beside it.
@@ -59,13 +75,8 @@ TEST(PackRewriteTest, TheOldPackIsComparedBeforeTheRename) {
   for (const auto& c : cases) {
     const fs::path folder = testsupport::FreshTestFolder("pack_rewrite_");
     const fs::path pack = folder / "p.pak";
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(
-        packformat::BuildPack({{"a.txt", false, testsupport::Bytes("contents of a\n")}}, {}, bytes, error))
-        << error;
-    const size_t packSize = bytes.size();
-    bytes.insert(bytes.end(), 100, 0);  // dead space, so that compact writes
+    size_t packSize = 0;
+    const std::vector<uint8_t> bytes = PackWithDeadSpace(packSize);
     testsupport::WriteBytes(pack, bytes);
     std::vector<uint8_t> changed = bytes;
     changed[packformat::kHeaderSize] ^= 0x01;  // the root's name CRC
@@ -94,5 +105,47 @@ TEST(PackRewriteTest, TheOldPackIsComparedBeforeTheRename) {
     fs::remove_all(folder);
   }
 }
+
+#ifndef _WIN32
+// Writes the new pack into /dev/full, unbuffered, as a disk that filled up
+// at the pack's first byte: the edit names the pack and the system's reason,
+// and leaves the pack as it was.
+class FullDisk : public pakforge::EditFiles {
+ public:
+  bool Replace(const fs::path&, const pakforge::WriteContents& writeContents, std::string& error,
+               const packformat::PathKinds&, const pakforge::BeforeRename&) override {
+    const pakforge::OwnedFile full(std::fopen("/dev/full", "wb"));
+    if (full == nullptr) {
+      error = "cannot open /dev/full";
+      return false;
+    }
+    std::setvbuf(full.get(), nullptr, _IONBF, 0);
+    return writeContents(full.get(), error);
+  }
+};
+
+TEST(PackRewriteTest, AFullDiskIsReportedWithThePackAndTheSystemsReason) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const fs::path folder = testsupport::FreshTestFolder("pack_rewrite_full_");
+  const fs::path pack = folder / "p.pak";
+  size_t packSize = 0;
+  const std::vector<uint8_t> bytes = PackWithDeadSpace(packSize);
+  testsupport::WriteBytes(pack, bytes);
+
+  FullDisk files;
+  const pakforge::EditContext context{
+      .files = files, .kinds = packformat::SystemPathKinds(), .beforeRename = {}};
+  testing::internal::CaptureStderr();
+  const int status = pakforge::RewritePack(context, pack, {.compactOnly = true},
+                                           [](packformat::EditPlan&, std::string&) { return true; });
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, pakforge::kExitFailure);
+  EXPECT_NE(message.find(pack.string() + ": cannot write the directory: " + std::strerror(ENOSPC)),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(testsupport::ReadBytes(pack), bytes);
+  fs::remove_all(folder);
+}
+#endif
 
 }  // namespace

@@ -10,24 +10,12 @@
 #include "tools/pakforge/safe_write/interrupt_cleanup.h"
 #include "tools/pakforge/safe_write/replace_file.h"
 #include "tools/pakforge/safe_write/scratch_file.h"
+#include "tools/pakforge/safe_write/system_message_win32.h"
 
 namespace pakforge {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string SystemReason(DWORD code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string reason =
-      length != 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
-  LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
-    reason.pop_back();
-  return reason;
-}
 
 fs::path FolderOf(const fs::path& target) {
   const fs::path parent = target.parent_path();
@@ -56,7 +44,7 @@ std::FILE* OpenTemporary(const fs::path& target, InterruptSlot slot, bool readBa
                          HANDLE& handle, std::string& error) {
   handle = CreateTemporary(target, temporary, readBack ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE);
   if (handle == INVALID_HANDLE_VALUE) {
-    error = PathError(FolderOf(target), "cannot create a temporary file: " + SystemReason(GetLastError()));
+    error = PathError(FolderOf(target), "cannot create a temporary file: " + SystemMessage(GetLastError()));
     return nullptr;
   }
   RemoveOnInterrupt(slot, temporary);
@@ -97,7 +85,7 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
     ok = false;
   }
   if (ok && flush == Flush::kToDisk && !FlushFileBuffers(handle)) {
-    error = PathError(temporary, SystemReason(GetLastError()));
+    error = PathError(temporary, SystemMessage(GetLastError()));
     ok = false;
   }
   if (std::fclose(out) != 0 && ok) {
@@ -107,7 +95,7 @@ bool WriteThroughTemporary(const fs::path& target, const WriteContents& writeCon
   if (ok && beforeRename) ok = beforeRename(error);
   const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (flush == Flush::kToDisk ? MOVEFILE_WRITE_THROUGH : 0);
   if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), moveFlags)) {
-    error = PathError(target, SystemReason(GetLastError()));
+    error = PathError(target, SystemMessage(GetLastError()));
     ok = false;
   }
   if (!ok) DeleteFileW(temporary.c_str());

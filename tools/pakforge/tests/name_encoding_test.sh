@@ -47,18 +47,19 @@ fi
 
 # (b) packcat opens the entries by name through the File layer, given the
 # names in UTF-8 (under wine from the wide command line) and turning them into
-# the game's Windows-1252 names. File-layer names fold ASCII letters only, so
+# the game's Windows-1252 names; it prints them back in UTF-8, as it takes them. File-layer names fold ASCII letters only, so
 # "übung" is not "Übung".
 names=(data/café.txt data/ação/coração.txt data/España/niño.txt data/straße/Übung.txt data/Straße/übung.txt)
-opened=$(run "$packcat" accented.pak data "${names[@]}" | iconv -f CP1252 -t UTF-8 | tr -d '\r' | grep -v '^mounted ')
+opened=$(run "$packcat" accented.pak data "${names[@]}" | tr -d '\r' | grep -v '^mounted ')
 check "packcat opens the accented names" "data/café.txt: 5 bytes from the pack, SUMM=6566616D
 data/ação/coração.txt: 6 bytes from the pack, SUMM=726165E6
 data/España/niño.txt: 4 bytes from the pack, SUMM=0A64696B
 data/straße/Übung.txt: 9 bytes from the pack, SUMM=C8C4DBEE
 data/Straße/übung.txt: not opened, error 2002 (not found in the mounted packs or on disk)" "$opened"
 if [[ $packcat != *.exe ]]; then
-  # A host that passes the game's own bytes (not UTF-8) is understood too.
-  opened=$(run "$packcat" accented.pak data "$(iconv -f UTF-8 -t CP1252 <<<data/café.txt)" | grep -c '5 bytes from the pack')
+  # A host that passes the game's own bytes (not UTF-8) is understood too,
+  # and the name is shown in UTF-8.
+  opened=$(run "$packcat" accented.pak data "$(iconv -f UTF-8 -t CP1252 <<<data/café.txt)" | grep -c '^data/café.txt: 5 bytes from the pack')
   check "packcat opens a name given in Windows-1252 bytes" 1 "$opened"
 fi
 

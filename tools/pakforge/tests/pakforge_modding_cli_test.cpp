@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "packformat/checksums.h"
+#include "packtools/extract_path.h"
 #include "packtools/pack_writer.h"
 #include "packtools/path_kind_prepared.h"
 #include "testsupport/process_runner.h"
@@ -254,6 +255,36 @@ TEST_F(PakforgeModdingTest, ExtractRefusesNamesThatLeaveTheFolder) {
   }
 }
 
+// A file the names file names "unnamed/<number>.<kind>" meets the unnamed
+// entry of that number: extract names both entries and the folder they would
+// meet in, and writes nothing.
+TEST_F(PakforgeModdingTest, ExtractNamesTwoEntriesThatMeetInOneFile) {
+  // root, unnamed, x.dat (named by nobody: entry 2), unnamed/<what entry 2 becomes>
+  const auto build = [](const std::string& inner, Bytes& pack) {
+    std::string error;
+    EXPECT_TRUE(packformat::BuildPack(
+        {{"unnamed/" + inner, false, testsupport::Bytes("x")}, {"x.dat", false, testsupport::Bytes("y")}}, {},
+        pack, error))
+        << error;
+  };
+  Bytes pack;
+  build("placeholder", pack);
+  const std::string unnamedPath = packformat::UnnamedPathOf(pack, EntryAt(pack, 2), 2);
+  build(unnamedPath.substr(unnamedPath.find('/') + 1), pack);
+  testsupport::WriteBytes(Path("two.pak"), pack);
+  testsupport::WriteBytes(Path("two.names"), testsupport::Bytes(unnamedPath + "\n"));
+  fs::create_directories(Path("out"));
+
+  const testsupport::ProcessResult result =
+      Run({"extract", Arg("two.pak"), Arg("out"), "--names", Arg("two.names")});
+  EXPECT_EQ(result.exitStatus, 1u) << result.output;
+  EXPECT_NE(result.output.find("entries 00000002 and 00000003 would both be written to '" + unnamedPath +
+                               "' in folder " + Arg("out") + "; nothing written"),
+            std::string::npos)
+      << result.output;
+  EXPECT_TRUE(Snapshot(Path("out")).empty());
+}
+
 #ifndef _WIN32
 TEST_F(PakforgeModdingTest, ExtractDoesNotWriteThroughASymbolicLink) {
   testsupport::WriteBytes(Path("scene.pak"), ScenePack());
@@ -374,6 +405,28 @@ TEST_F(PakforgeModdingTest, NamesChecksItsOutputFirst) {
   EXPECT_NE(result.output.find("recovered 4 of 5 names"), std::string::npos) << result.output;
 #endif
   EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
+// compact --dry-run says how much it would free, and the pack's size before
+// and after, as the compact then does.
+TEST_F(PakforgeModdingTest, CompactDryRunSaysWhatItWouldFree) {
+  Bytes pack = ScenePack();
+  const size_t compacted = pack.size();
+  pack.insert(pack.end(), 300, 0);  // dead space after the last file
+  testsupport::WriteBytes(Path("scene.pak"), pack);
+
+  testsupport::ProcessResult result = Run({"compact", Arg("scene.pak"), "--dry-run"});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_NE(result.output.find("dry run, nothing written: compact would free 300 bytes (" +
+                               std::to_string(pack.size()) + " bytes now, " + std::to_string(compacted) +
+                               " after)"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(testsupport::ReadBytes(Path("scene.pak")), pack);
+
+  result = Run({"compact", Arg("scene.pak")});
+  EXPECT_EQ(result.exitStatus, 0u) << result.output;
+  EXPECT_EQ(fs::file_size(Path("scene.pak")), compacted);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -249,6 +250,7 @@ TEST_F(PakforgeSafetyTest, ASecondEditFailsOrWaitsForTheLock) {
   EXPECT_NE(second.find("p.pak: another pakforge (process "), std::string::npos) << second;
   EXPECT_NE(second.find(") is editing it; nothing written (--wait waits for it)"), std::string::npos)
       << second;
+  EXPECT_NE(second.find(" (pakforge_race"), std::string::npos) << "the holder's program: " << second;
   SetHook("");
   Bytes pack = testsupport::ReadBytes(Path("p.pak"));
   std::vector<PackEntry> entries = packformat::DecodeDirectory(pack);
@@ -497,5 +499,72 @@ TEST_F(PakforgeSafetyTest, OutputPlacesAreCheckedFirst) {
   }
   EXPECT_TRUE(fs::is_empty(Path("folder")));
 }
+
+// A pack past the format's limit of 4 GiB is refused before a file is read,
+// with its length and the limit, and nothing is written. The files are sparse.
+TEST_F(PakforgeSafetyTest, PacksPastTheLimitAreRefusedFirst) {
+  constexpr uint64_t kHalf = uint64_t{2} << 30;
+  fs::create_directories(Path("big"));
+  for (const char* name : {"big/a.bin", "big/b.bin"}) {
+    testsupport::WriteBytes(Path(name), {});
+    fs::resize_file(Path(name), kHalf);
+  }
+  testsupport::WriteBytes(Path("p.pak"), SmallPack());
+  const Bytes before = testsupport::ReadBytes(Path("p.pak"));
+  const struct {
+    std::vector<std::string> arguments;
+    uint64_t length;  // header, directory and data of the pack that would be
+  } cases[] = {
+      // root, a.bin, b.bin
+      {{"build", Arg("big"), Arg("new.pak")}, packformat::DirectoryEnd(3) + 2 * kHalf},
+      // SmallPack's five entries and 20 bytes, big/ and its two files
+      {{"add", Arg("p.pak"), Arg("big")}, packformat::DirectoryEnd(8) + 20 + 2 * kHalf},
+      {{"add", Arg("p.pak"), Arg("big"), "--dry-run"}, packformat::DirectoryEnd(8) + 20 + 2 * kHalf},
+  };
+  for (const auto& c : cases) {
+    const testsupport::ProcessResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 1u) << c.arguments[0] << ": " << result.output;
+    EXPECT_NE(result.output.find("the new pack would be " + std::to_string(c.length) +
+                                 " bytes (4.0 GiB), past the format's limit of 4294967295 bytes"),
+              std::string::npos)
+        << c.arguments[0] << ": " << result.output;
+    EXPECT_NE(result.output.find("; nothing written"), std::string::npos) << result.output;
+  }
+  EXPECT_FALSE(fs::exists(Path("new.pak")));
+  EXPECT_EQ(testsupport::ReadBytes(Path("p.pak")), before);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+#ifndef _WIN32
+// A write the system refuses says where and the system's reason: a folder
+// without write permission (which does not stop root), a full device.
+TEST_F(PakforgeSafetyTest, FailedWritesGiveThePathAndTheSystemsReason) {
+  testsupport::WriteBytes(Path("locked/p.pak"), SmallPack());
+  fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+    bool byPermissions;
+  } cases[] = {
+      {{"build", Arg("locked"), Arg("locked/new.pak")},
+       "locked: cannot write there: Permission denied",
+       true},
+      {{"add", Arg("locked/p.pak"), Arg("a.txt")},
+       ".p.pak.pakforge-lock: cannot lock the pack: Permission denied",
+       true},
+      {{"extract", Arg("locked/p.pak"), Arg("locked/out")},
+       "locked: cannot write there: Permission denied",
+       true},
+      {{"names", Arg("locked/p.pak"), "--out", "/dev/full"}, "/dev/full: No space left on device", false},
+  };
+  for (const auto& c : cases) {
+    if (c.byPermissions && ::geteuid() == 0) continue;
+    const testsupport::ProcessResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 1u) << c.arguments[0] << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments[0] << ": " << result.output;
+  }
+  fs::permissions(Path("locked"), fs::perms::owner_all);
+}
+#endif
 
 }  // namespace
