@@ -131,9 +131,7 @@ std::string WrongOperandCount(const CommandRow& command, size_t given) {
   std::string takes;
   if (command.minOperands == command.maxOperands) {
     takes = OperandCountText(command.minOperands);
-  } else if (command.maxOperands == kAnyNumber) {
-    takes = "at least " + OperandCountText(command.minOperands);
-  } else if (given > command.maxOperands) {
+  } else if (command.maxOperands != kAnyNumber && given > command.maxOperands) {
     takes = "at most " + OperandCountText(command.maxOperands);
   } else {
     takes = "at least " + OperandCountText(command.minOperands);
