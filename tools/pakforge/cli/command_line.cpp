@@ -197,8 +197,8 @@ int RunPakforge(std::span<const CommandRow* const> commands, std::span<const std
   }
   for (const auto& [first, second] : command->exclusiveOptions) {
     if (invocation.Has(first) && invocation.Has(second))
-      return UsageError(commands,
-                        std::string(first) + " and " + std::string(second) + " cannot be given together");
+      return CommandUsageError(
+          *command, std::string(first) + " and " + std::string(second) + " cannot be given together");
   }
   const size_t count = invocation.operands.size();
   if (count < command->minOperands || count > command->maxOperands) {
