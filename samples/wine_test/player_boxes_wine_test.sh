@@ -95,7 +95,7 @@ prepare() {
         printf '\xff' | dd of="$art" bs=1 seek=20 conv=notrunc status=none; options+=" --windowed" ;;
       damage-crest)
         printf '%s\n' textures/crest.tga >"$work/names.txt"
-        offset=$("$pakforge" list "$art" "$work/names.txt" --long | awk '$NF == "textures/crest.tga" {print $5}')
+        offset=$("$pakforge" list "$art" --names "$work/names.txt" --long | awk '$NF == "textures/crest.tga" {print $5}')
         printf 'DAMAGED!DAMAGED!' | dd of="$art" bs=1 seek="$((offset + 8))" conv=notrunc status=none
         options+=" --windowed" ;;
       readonly) chattr +i "$game_dir" "$game_dir/packs"; options+=" --windowed" ;;

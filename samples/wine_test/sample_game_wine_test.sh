@@ -136,7 +136,7 @@ scene_checks "damaged preload" "$game_dir/preload.bmp" 640 480 E8A33D
 
 echo "== an entry damaged in the pack file: named, a placeholder in its place"
 printf '%s\n' textures/crest.tga textures/lantern.tga textures/moon.tga textures/sky.tga >"$work/names.txt"
-offset=$("$pakforge" list "$game_dir/packs/duskrun2_art.pak" "$work/names.txt" --long |
+offset=$("$pakforge" list "$game_dir/packs/duskrun2_art.pak" --names "$work/names.txt" --long |
   awk '$NF == "textures/crest.tga" {print $5}')
 printf 'DAMAGED!DAMAGED!' | dd of="$game_dir/packs/duskrun2_art.pak" bs=1 seek="$((offset + 8))" conv=notrunc status=none
 status=$(run_game --windowed --test-frames $frames --screenshot damaged.bmp)
