@@ -79,10 +79,11 @@ analyse() {
 build_fresh
 expect "first build: hits misses" "0 4" "$(<"$work/hits")"
 expect "first analysis: status cached by-hashes analysed" "0 0 0 3" "$(analyse)"
-# The same sources at another path, as a new clone of the repository.
-cp -r "$project" "$work/clone"
-rm -rf "$work/clone/build"
-project=$work/clone
+# The same sources at another path, as a new clone of the repository; one with
+# a space, which the compile commands quote.
+cp -r "$project" "$work/new clone"
+rm -rf "$work/new clone/build"
+project="$work/new clone"
 build_fresh
 expect "new clone: hits misses" "4 0" "$(<"$work/hits")"
 expect "new clone: objects naming the first clone's path" "0" \

@@ -125,6 +125,12 @@ class Analysis:
     def normalize(self, data):
         return data.replace(self.root.encode(), ROOT_MARK.encode())
 
+    def command_text(self, arguments):
+        """The compile command with the root replaced in each argument before quoting, so that a clone
+        path holding a space (quoted) gives the same text as one without."""
+        return shlex.join(self.normalize(argument.encode()).decode()
+                          for argument in arguments + self.options.extra_arg).encode()
+
     def content_hash(self, path):
         """The hash of a file's contents, read once per run whatever the number of units including it."""
         with self.lock:
@@ -145,8 +151,7 @@ class Analysis:
     def manifest_key(self, entry, arguments):
         """The hash of what decides the result apart from the files the preprocessor reads."""
         return hashed((RECIPE.encode(), b"manifest", self.version, *tidy_configs(entry["file"], self.root),
-                       self.normalize(shlex.join(arguments + self.options.extra_arg).encode()),
-                       self.normalize(entry["file"].encode())))
+                       self.command_text(arguments), self.normalize(entry["file"].encode())))
 
     def key_from_manifest(self, manifest_path):
         """The result's key when every file of a remembered set still has its hash, else None."""
@@ -194,8 +199,8 @@ class Analysis:
         if result.returncode != 0:
             return None
         key = hashed((RECIPE.encode(), self.version, *tidy_configs(entry["file"], self.root),
-                      self.normalize(shlex.join(arguments + self.options.extra_arg).encode()),
-                      self.normalize(entry["file"].encode()), self.normalize(result.stdout)))
+                      self.command_text(arguments), self.normalize(entry["file"].encode()),
+                      self.normalize(result.stdout)))
         self.remember(manifest_path, entry["directory"], result.stdout, key)
         return key
 
