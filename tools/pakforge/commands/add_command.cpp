@@ -7,6 +7,7 @@
 // pack's root under its own name. A name the pack already holds is refused (update
 // replaces files); nothing is written unless every file can be added. Below a
 // folder, the system's junk and --exclude are left out (tree_filter.h).
+#include <algorithm>
 #include <system_error>
 
 #include "packformat/name_encoding.h"
@@ -59,7 +60,12 @@ bool FilesToAdd(const std::vector<std::string>& operands, const TreeFilter& filt
   const bool nameAndFile =
       named && operands.size() == 2 && fs::is_regular_file(PathFromUtf8(operands[1]), ec);
   std::string destination;
-  if (named && !NewEntryNameFromUtf8(operands[0], destination, error)) return false;
+  // A name typed for the pack reads '\' as a folder separator, as every name
+  // operand does (a modder on Windows types data\new.txt); a file's own name
+  // on disk keeps it, and is refused below as build refuses it.
+  std::string typed = operands[0];
+  std::replace(typed.begin(), typed.end(), '\\', '/');
+  if (named && !NewEntryNameFromUtf8(typed, destination, error)) return false;
   const size_t first = named ? 1 : 0;
   for (size_t i = first; i < operands.size(); ++i) {
     const fs::path path = PathFromUtf8(operands[i]);

@@ -1,7 +1,5 @@
 #include "tools/pakforge/commands/edit_options.h"
 
-#include <algorithm>
-
 #include "packformat/name_encoding.h"
 #include "packtools/pack_writer.h"
 #include "tools/pakforge/output/messages.h"
@@ -23,8 +21,6 @@ bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& e
 
 bool NewEntryNameFromUtf8(const std::string& utf8, std::string& name, std::string& error) {
   if (!PackNameFromUtf8(utf8, name, error)) return false;
-  // A modder on Windows types data\new.txt: '\' separates folders there.
-  std::replace(name.begin(), name.end(), '\\', '/');
   if (const std::string refused = packformat::WhatWindowsRefusesIn(name); !refused.empty()) {
     error = "name '" + utf8 + "' holds " + refused + ", which Windows does not allow in file names";
     return false;

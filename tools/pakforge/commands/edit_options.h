@@ -31,9 +31,8 @@ RewriteOptions EditOptionsOf(const Invocation& invocation);
 // a message naming it when Windows-1252 cannot hold it.
 bool PackNameFromUtf8(const std::string& utf8, std::string& name, std::string& error);
 
-// The same for the name of a new entry, '\' read as the folder separator '/'
-// as every name operand reads it; the name must also be one Windows allows for
-// a file (packformat::WhatWindowsRefusesIn): the players extract it.
+// The same for the name of a new entry, which must also be a name Windows
+// allows for a file (packformat::WhatWindowsRefusesIn): the players extract it.
 bool NewEntryNameFromUtf8(const std::string& utf8, std::string& name, std::string& error);
 
 // The name (operand 1, as Windows-1252) and the contents of the file

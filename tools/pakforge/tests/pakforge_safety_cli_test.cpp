@@ -211,6 +211,14 @@ TEST_F(PakforgeSafetyTest, AddRefusesNamesWindowsRefuses) {
         << result.output;
     EXPECT_EQ(testsupport::ReadBytes(Path("p.pak")), pack) << name;
   }
+#ifndef _WIN32
+  // A file whose own name holds '\' (possible here) is refused as build refuses it.
+  testsupport::WriteBytes(Path("odd\\name.txt"), testsupport::Bytes("odd\n"));
+  const testsupport::ProcessResult odd = Run({"add", Arg("p.pak"), Arg("odd\\name.txt")});
+  EXPECT_EQ(odd.exitStatus, 1u) << odd.output;
+  EXPECT_NE(odd.output.find("holds '\\'"), std::string::npos) << odd.output;
+  EXPECT_EQ(testsupport::ReadBytes(Path("p.pak")), pack);
+#endif
   const testsupport::ProcessResult added = Run({"add", Arg("p.pak"), "data\\new.txt", Arg("a.txt")});
   ASSERT_EQ(added.exitStatus, 0u) << added.output;
   EXPECT_EQ(Run({"cat", Arg("p.pak"), "data/new.txt"}).output, "contents of a\n");
